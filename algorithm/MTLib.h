@@ -240,7 +240,14 @@ typedef struct MT_HANDLE {
     float ssePreObjDiameter;    /* 272 */
     uint32_t pad276;
     void* iveCallback;          /* 280: no routine sets it */
-    uint8_t spare288[32];       /* 288 .. 319 */
+    uint16_t addLineWord8;      /* 288: additional-line words kept as sent */
+    uint16_t addLineWord9;
+    uint32_t addLineWord11;     /* 292 */
+    uint32_t addLineWord12;     /* 296 */
+    uint32_t stateEpoch;        /* 300: bumped by every key set, calibration install and lines decoding */
+    uint16_t createWidth;       /* 304: frame size the work buffers were laid out for */
+    uint16_t createHeight;      /* 306 */
+    uint8_t spare308[12];       /* 308 .. 319 */
     MT_CALIB_PARAM* calibParam; /* 320 */
     void* reservedWork0;        /* 328 */
     void* reservedWork1;
@@ -262,7 +269,10 @@ typedef struct MT_HANDLE {
     float* fsMap;               /* 432 */
     uint8_t spare440[40];       /* 440 .. 479 */
     MT_SSE_FRAME sseFrame;      /* 480 .. 695 */
-    uint8_t spare696[184];      /* 696 .. 879: room for derived state */
+    uint32_t radFitSegments;    /* 696: segment count of the radiance fits cached in reservedWork0, 0 none */
+    uint32_t radFitLamda1;      /* 700: bit pattern of the lamda1 the cached fits belong to */
+    uint32_t radFitLamda2;      /* 704: bit pattern of the lamda2 the cached fits belong to */
+    uint8_t spare708[172];      /* 708 .. 879: room for derived state */
     int32_t* interParam;        /* 880: baseGray, reviseRate1, reviseRate2, unused */
     uint8_t spare888[40];       /* 888 .. 927 */
 } MT_HANDLE;
@@ -335,9 +345,21 @@ typedef struct MTI_HANDLE {
     int64_t distempCompb;
     int64_t distempCompkInv;
     int64_t distempCompbInv;
-    uint8_t spare240[72];       /* 240 .. 311 */
+    uint16_t addLineWord8;      /* 240: additional-line words kept as sent */
+    uint16_t addLineWord9;
+    uint32_t addLineWord11;     /* 244 */
+    uint32_t addLineWord12;     /* 248 */
+    uint32_t stateEpoch;        /* 252: bumped by every key set, calibration install and lines decoding */
+    uint16_t createWidth;       /* 256: frame size at create */
+    uint16_t createHeight;      /* 258 */
+    uint8_t spare260[52];       /* 260 .. 311 */
     MT_CALIB_PARAM* calibParam; /* 312 */
-    uint8_t spare320[176];      /* 320 .. 495: room for derived state */
+    int64_t emissTrsmit;        /* 320: emissivity x transmittance of the current point, Q14 */
+    int64_t bbEmiss;            /* 328: 0.97 in Q12 */
+    int64_t paramTmp0;          /* 336: part of the balance independent of the blackbody, Q12 K^4 */
+    int32_t paramTmpInv;        /* 344: 1 / (emissivity x transmittance), Q12 */
+    uint32_t pad348;
+    uint8_t spare352[144];      /* 352 .. 495: room for derived state */
 } MTI_HANDLE;
 
 /* ---- Entry points: handles ------------------------------------------- */

@@ -1,0 +1,198 @@
+#include "algorithm/fixed/Compensation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "algorithm/CalibLayout.h"
+#include "algorithm/common/Truncate.h"
+#include "algorithm/fixed/Kernels.h"
+
+namespace mt_fixed {
+
+namespace {
+
+constexpr int64_t kGrayLimit = 600;
+constexpr char kHepModel[] = "TandroModelB3";
+
+// 64-bit products and sums wrap like the hardware instead of overflowing.
+int64_t mulw(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+
+int64_t addw(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// Arithmetic right shift (toward minus infinity) without shifting a negative value.
+int64_t asr(int64_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
+
+bool modelTextIs(const MT_CALIB_PARAM* calib, const char* name)
+{
+    const auto* text = reinterpret_cast<const char*>(calib) + mt_calib::kModelText;
+    const size_t n = std::strlen(name) + 1;
+    return n <= mt_calib::kModelTextSize && std::memcmp(text, name, n) == 0;
+}
+
+uint16_t clampTrnsmit(uint16_t t)
+{
+    if (t < 10) {
+        return 10;
+    }
+    if (t > 1000) {
+        return 1000;
+    }
+    return t;
+}
+
+// Fourth power of t (1/50 degC) in milli-kelvin, scaled by 1e-9.
+int64_t fourthPower(int32_t t)
+{
+    const int64_t mk = static_cast<int64_t>(t) * 20 + 273150;
+    const int64_t sq = mulw(mk, mk) / 1000;
+    return mulw(sq, sq) / 1000;
+}
+
+// (p(opt) (1000 - tau) + tau p(ref))^(1/4) in milli-kelvin, the roots in float.
+int32_t effectiveMilliKelvin(int32_t optTemp, uint16_t tau, int32_t refTemp)
+{
+    const int64_t mix = addw(mulw(fourthPower(optTemp), 1000 - tau), mulw(tau, fourthPower(refTemp)));
+    const int32_t r1 = mt_common::truncToInt32(std::sqrt(static_cast<float>(mix)));
+    const float r1k = static_cast<float>(static_cast<int64_t>(r1) * 1000);
+    return mt_common::truncToInt32(std::sqrt(r1k));
+}
+
+}  // namespace
+
+MT_BASEGRAY_PARAM MT_ReadBaseGrayParam(const MT_CALIB_PARAM* calib, uint32_t offset)
+{
+    MT_BASEGRAY_PARAM p{};
+    if (calib != nullptr && offset <= MT_CALIB_SIZE - sizeof(p)) {
+        std::memcpy(&p, reinterpret_cast<const uint8_t*>(calib) + offset, sizeof(p));
+    }
+    return p;
+}
+
+int32_t MT_CompensateRise(int32_t* result, int32_t curRise, int32_t calibRise, const MT_BASEGRAY_PARAM* record)
+{
+    if (result == nullptr || record == nullptr) {
+        return MT_ERR_NULL;
+    }
+    const int64_t k = record->pHEPCoeff[1];
+    const int64_t s1 = record->pHEPCoeff[2];
+    const int64_t s2 = record->pHEPCoeff[3];
+    const int64_t a = calibRise;
+    const int64_t c = curRise;
+    // The knee is Q14 degC, the rises 1/50 degC.
+    const bool aAbove = a * 16384 > k * 50;
+    const bool cAbove = c * 16384 > k * 50;
+    int64_t v;
+    if (!aAbove && !cAbove) {
+        v = asr(mulw(c - a, s1) / 50, 14);
+    } else if (!aAbove) {
+        v = addw(asr(addw(mulw(c, s2), -mulw(a, s1)) / 50, 14), asr(mulw(s1 - s2, k), 28));
+    } else if (!cAbove) {
+        v = addw(asr(addw(mulw(c, s1), -mulw(a, s2)) / 50, 14), asr(mulw(s2 - s1, k), 28));
+    } else {
+        v = asr(mulw(c - a, s2) / 50, 14);
+    }
+    if (v < -kGrayLimit || v > kGrayLimit) {
+        *result = 0;
+        return MT_ERR_COMP;
+    }
+    *result = static_cast<int32_t>(v);
+    return MT_OK;
+}
+
+int32_t MT_CompensateHEP_QOR(int32_t* result, int32_t curDiff, int32_t calibDiff, const MT_BASEGRAY_PARAM* record,
+                             const MTI_HANDLE* handle)
+{
+    if (result == nullptr || record == nullptr || handle == nullptr || handle->calibParam == nullptr) {
+        return MT_ERR_NULL;
+    }
+    int64_t c1 = record->pHEPCoeff[2];
+    int64_t c2 = record->pHEPCoeff[3];
+    if (handle->rangeIndex == 0 && handle->gain == 1 && modelTextIs(handle->calibParam, kHepModel)) {
+        c1 = 139264;  // 8.5 in Q14
+        c2 = -49152;  // -3.0 in Q14
+    }
+    if (handle->debugLevel <= 1) {
+        std::printf("MT_CompensateHEP_QOR: pHEPCoeff[2] = %d,\tpHEPCoeff[3] = %d\n", static_cast<int>(c1),
+                    static_cast<int>(c2));
+    }
+    const int64_t d = static_cast<int64_t>(curDiff) - calibDiff;
+    const int64_t v = asr(addw(mulw(mulw(d, d), c2) / 2500, mulw(d, c1) / 50), 14);
+    if (v < -kGrayLimit || v > kGrayLimit) {
+        *result = 0;
+        return MT_ERR_COMP;
+    }
+    *result = static_cast<int32_t>(v);
+    return MT_OK;
+}
+
+int32_t MT_CompensateZeroSet(int32_t* result, const MTI_HANDLE* handle)
+{
+    if (result == nullptr || handle == nullptr) {
+        return MT_ERR_NULL;
+    }
+    int64_t coeff = handle->zeroSetCoeff;
+    const int64_t dt = static_cast<int64_t>(handle->curCavTemp) - handle->sensorTemp5;
+    // |coeff| > 0.0001 (Q14) and |dt| > 5 degC (1/50 degC).
+    if (std::abs(coeff * 10000) > 16384 && std::abs(dt) > 250) {
+        return MT_ERR_ZERO_SET;
+    }
+    if (handle->pDtCompFlag == 1) {
+        coeff = 0;
+    }
+    if (handle->debugLevel <= 2) {
+        std::printf("MT_CompensateZeroSet: zeroSetCoeff = %lld\n", static_cast<long long>(coeff));
+    }
+    int64_t v = asr(mulw(coeff, dt) / 50, 14);
+    if (v < -kGrayLimit) {
+        v = -kGrayLimit;
+    } else if (v > kGrayLimit) {
+        v = kGrayLimit;
+    }
+    *result = static_cast<int32_t>(v);
+    return MT_OK;
+}
+
+int32_t MT_CompensateOptics(int32_t calibOptTemp, uint16_t calibOptTrnsmit, int32_t curOptTemp,
+                            uint16_t curOptTrnsmit, int32_t refTemp, const int32_t* coeffs, uint8_t useF,
+                            int32_t* result)
+{
+    if (coeffs == nullptr || result == nullptr) {
+        return MT_ERR_NULL;
+    }
+    const uint16_t tauC = clampTrnsmit(calibOptTrnsmit);
+    const uint16_t tauN = clampTrnsmit(curOptTrnsmit);
+    const int32_t tc = effectiveMilliKelvin(calibOptTemp, tauC, refTemp);
+    const int32_t tn = effectiveMilliKelvin(curOptTemp, tauN, refTemp);
+    int32_t g1 = 0;
+    int32_t g2 = 0;
+    if (MT_ResponseEXP(&g1, coeffs, tc, useF) != MT_OK || MT_ResponseEXP(&g2, coeffs, tn, useF) != MT_OK) {
+        return MT_ERR_BASE_GRAY;
+    }
+    const uint32_t diff1000 = (static_cast<uint32_t>(g2) - static_cast<uint32_t>(g1)) * 1000u;
+    *result = static_cast<int32_t>(diff1000) / static_cast<int32_t>(tauN);
+    return MT_OK;
+}
+
+int32_t MT_RaiseMaxTemp178(int32_t maxTemp, int32_t curCavTemp, int32_t calibCavTemp)
+{
+    const int64_t rise = (static_cast<int64_t>(curCavTemp) - calibCavTemp) * 256 / 50;
+    const int64_t raised = static_cast<int64_t>(maxTemp) + rise;
+    if (raised > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (raised < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(raised);
+}
+
+}  // namespace mt_fixed

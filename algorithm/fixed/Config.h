@@ -1,0 +1,17 @@
+#pragma once
+// Configuration keys of the fixed-point variant.
+
+#include <cstdint>
+
+#include "algorithm/MTLib.h"
+
+namespace mt_fixed {
+
+// Q13 interface value to a stored unit: t = floor(v x 10000 / 8192), then
+// (t + 5) / divisor truncated toward zero, in 64 bits.
+int64_t MT_ConvertQ13(int32_t v, int64_t divisor);
+
+// Automatic gain of sensor type 178, on the integer raw reading in sensorTemp1.
+void MT_AutoSelectGain(MTI_HANDLE* handle);
+
+}  // namespace mt_fixed

@@ -1,0 +1,44 @@
+#pragma once
+// Handles of the floating-point variant: memory table checks, the work-buffer
+// layout of block 1, the defaults, and small helpers every stage shares.
+
+#include <cstdint>
+
+#include "algorithm/MTLib.h"
+
+namespace mt_float {
+
+constexpr uint32_t kBlock0Size = 15360;       // handle (928 bytes, padded to 1024) + calibration area
+constexpr uint32_t kCalibAreaOffset = 1024;
+constexpr uint32_t kHandleBytes = 928;
+constexpr uint32_t kMaxBlock1Size = 2147482623u;
+
+// Checks alignment field, size multiple, base and base alignment of entry 0
+// and then entry 1; 0 or the first failure (-4, -6, -3, -7; -21 for null).
+int32_t MT_CheckMemTab(const _MEM_TAB* table);
+
+// Required size of block 1 for a frame of width x height (each already kept
+// to 16 bits) with or without the factor map. 64-bit, so it cannot wrap.
+uint64_t MT_Block1Size(uint32_t width, uint32_t height, uint32_t fsMapMemFlag);
+
+// Points the work pointers of the handle into block 1 (entry1) for the
+// handle's width, height and fsMapMemFlag. Stores the required size in
+// *required; -22 when it exceeds kMaxBlock1Size, -5 when block 1 is smaller.
+int32_t MT_LayoutWorkBuffers(MT_HANDLE* handle, const _MEM_TAB* entry1, uint32_t* required);
+
+// Field defaults and the default calibration block.
+void MT_SetDefaults(MT_HANDLE* handle);
+
+// Lens record selection. Key 13 accepts any non-negative lens index but the
+// calibration block holds records for lenses 0 to 4 only; every lookup of a
+// lens record treats a larger index as lens 0 so that none reads past the block.
+inline uint32_t lensIndex(const MT_HANDLE* handle)
+{
+    return handle->lensType > 4 ? 0u : handle->lensType;
+}
+
+// Invalidates state derived from configuration, calibration and additional
+// lines (memoised values compare the epoch they were computed for).
+inline void bumpStateEpoch(MT_HANDLE* handle) { ++handle->stateEpoch; }
+
+}  // namespace mt_float

@@ -1,0 +1,270 @@
+// Fixed-point atmospheric transmittance: the integer model and the
+// distance-temperature compensation that replaces it.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "algorithm/CalibLayout.h"
+#include "algorithm/fixed/Transmittance.h"
+#include "tests/support/Handles.h"
+
+namespace {
+
+using mt_fixed::MT_AtmTrsmitModel;
+using mt_fixed::MT_CalcAtmTrsmit;
+
+struct Record {
+    uint8_t bytes[32] = {};
+    Record(int32_t h2o, int32_t co2, int32_t offsetCm)
+    {
+        mt_calib::write<int32_t>(bytes, mt_calib::kLrH2oCoeff, h2o);
+        mt_calib::write<int32_t>(bytes, mt_calib::kLrCo2Coeff, co2);
+        mt_calib::write<int32_t>(bytes, mt_calib::kLrDistOffset, offsetCm);
+    }
+};
+
+// 20 degC (1/50 degC), 60 %, distance in cm.
+MTI_ENV_PARAM standardEnv(uint32_t distanceCm)
+{
+    MTI_ENV_PARAM e{};
+    e.atmTemp = 1000;
+    e.humidity = 60;
+    e.distance = distanceCm;
+    e.altitude = 30;
+    e.visibility = 10000;
+    e.atmTrsmit = 16384;
+    return e;
+}
+
+TEST(FixedAtmModel, TenMetresAtTwentyDegreesSixtyPercent)
+{
+    uint16_t t = 0;
+    const MTI_ENV_PARAM e = standardEnv(1000);
+    ASSERT_EQ(MT_AtmTrsmitModel(&t, &e, Record(1, 1, 0).bytes), 0);
+    EXPECT_EQ(t, 16343);
+}
+
+TEST(FixedAtmModel, ObjectNearerThanOffsetMirrorsTheResult)
+{
+    uint16_t t = 0;
+    const MTI_ENV_PARAM e = standardEnv(1000);
+    ASSERT_EQ(MT_AtmTrsmitModel(&t, &e, Record(1, 1, 2000).bytes), 0);
+    EXPECT_EQ(t, ((16384 - 16343) * 24 >> 4) + 16384);
+    ASSERT_EQ(MT_AtmTrsmitModel(&t, &e, Record(1, 1, 1000).bytes), 0);  // empty path
+    EXPECT_EQ(t, 16384);
+}
+
+TEST(FixedAtmModel, AltitudeAndVisibilityAreBuiltIn)
+{
+    uint16_t a = 0;
+    uint16_t b = 0;
+    MTI_ENV_PARAM e = standardEnv(50000);
+    ASSERT_EQ(MT_AtmTrsmitModel(&a, &e, Record(1, 1, 0).bytes), 0);
+    e.altitude = 3000;
+    e.visibility = 1;
+    ASSERT_EQ(MT_AtmTrsmitModel(&b, &e, Record(1, 1, 0).bytes), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_LT(a, 16343);
+}
+
+// Beyond the range where the series are exact the model refuses instead of
+// overflowing; out stays untouched.
+TEST(FixedAtmModel, SeriesBeyondTheirRangeAreRefused)
+{
+    struct Case {
+        const char* what;
+        uint32_t distance;
+        int32_t h2o, co2, offset, atmTemp;
+    };
+    const Case cases[] = {
+        {"20 km: water-vapour series turned negative", 2000000, 1, 1, 0, 1000},
+        {"100 km", 10000000, 1, 1, 0, 1000},
+        {"fifth powers beyond 64 bits", 10000000, 1000, 1, 0, 1000},
+        {"largest factors", 100000000, INT32_MAX, INT32_MAX, 0, 1000},
+        {"largest negative offset", 4000000000u, INT32_MAX, INT32_MIN, INT32_MIN, 1000},
+        {"hot atmosphere beyond the density polynomial", 1000, 1, 1, 0, INT32_MAX},
+        {"cold atmosphere beyond the density polynomial", 1000, 1, 1, 0, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        MTI_ENV_PARAM e = standardEnv(c.distance);
+        e.atmTemp = c.atmTemp;
+        uint16_t t = 777;
+        EXPECT_EQ(MT_AtmTrsmitModel(&t, &e, Record(c.h2o, c.co2, c.offset).bytes), MT_ERR_ATM_TRSMIT) << c.what;
+        EXPECT_EQ(t, 777) << c.what;
+    }
+}
+
+TEST(FixedAtmModel, TransmittanceFallsWithDistance)
+{
+    uint16_t previous = 16384;
+    for (uint32_t d : {1000u, 10000u, 100000u, 500000u, 1000000u}) {
+        uint16_t t = 0;
+        const MTI_ENV_PARAM e = standardEnv(d);
+        ASSERT_EQ(MT_AtmTrsmitModel(&t, &e, Record(1, 1, 0).bytes), 0) << d;
+        EXPECT_LT(t, previous) << d;
+        previous = t;
+    }
+}
+
+// ---- the handle-level call ----
+
+class FixedCalcAtm : public ::testing::Test {
+protected:
+    static constexpr uint32_t kLens = 2, kRange = 1;
+    void SetUp() override
+    {
+        ASSERT_EQ(h.createResult, 0);
+        calib = reinterpret_cast<uint8_t*>(h.get()->calibParam);
+        h.get()->lensType = kLens;
+        h.get()->rangeIndex = kRange;
+        setRecord(1, 1, 0);
+    }
+    void setRecord(int32_t h2o, int32_t co2, int32_t offsetCm)
+    {
+        const uint32_t base = mt_calib::kLensRangeRecord + 32 * mt_calib::indexP(kLens, kRange);
+        mt_calib::write<int32_t>(calib, base + mt_calib::kLrH2oCoeff, h2o);
+        mt_calib::write<int32_t>(calib, base + mt_calib::kLrCo2Coeff, co2);
+        mt_calib::write<int32_t>(calib, base + mt_calib::kLrDistOffset, offsetCm);
+    }
+    void setComp(int32_t k0, int32_t k1, int32_t k2, int32_t k3)
+    {
+        const uint32_t base = mt_calib::kIntDistTempComp + 16 * mt_calib::indexP(kLens, kRange);
+        mt_calib::write<int32_t>(calib, base + 0, k0);
+        mt_calib::write<int32_t>(calib, base + 4, k1);
+        mt_calib::write<int32_t>(calib, base + 8, k2);
+        mt_calib::write<int32_t>(calib, base + 12, k3);
+    }
+    // Applies a compensation pair as (t k >> 23) + b, t in 1/256 degC.
+    static int64_t apply(int64_t t, int64_t k, int64_t b)
+    {
+        const __int128 p = __int128(t) * k;
+        return static_cast<int64_t>(p >= 0 ? p >> 23 : ~((~p) >> 23)) + b;
+    }
+    tavix_test::FixedHandle h;
+    uint8_t* calib = nullptr;
+};
+
+TEST_F(FixedCalcAtm, ModelResultIsStored)
+{
+    MTI_ENV_PARAM e = standardEnv(1000);
+    ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+    EXPECT_EQ(e.atmTrsmit, 16343);
+}
+
+TEST_F(FixedCalcAtm, CompensationOnlyWithFlagAndNonzeroK1)
+{
+    struct Case {
+        uint8_t flag;
+        int32_t k1;
+        bool compensates;
+    };
+    for (const Case c : {Case{1, 0, false}, Case{0, 1024, false}, Case{1, 1024, true}, Case{1, -3, true}}) {
+        setComp(1024, c.k1, 0, 0);
+        h.get()->distempCompFlag = c.flag;
+        h.get()->distempCompkInv = 0;
+        MTI_ENV_PARAM e = standardEnv(1000);
+        ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+        EXPECT_EQ(e.atmTrsmit, c.compensates ? 16384 : 16343) << int(c.flag) << " " << c.k1;
+        EXPECT_EQ(h.get()->distempCompkInv != 0, c.compensates);
+    }
+}
+
+TEST_F(FixedCalcAtm, CompensationPairIsAnExactInverse)
+{
+    // 5 km, k1 = 1/1024 per km, k3 = -1/1024 per km^3, k0 = 1.0: F = 1 + D/1024
+    // - D^3/1024 in Q23. The cubic product needs more than 64 bits here.
+    setComp(1024, 1, 0, -1);
+    MTI_ENV_PARAM e = standardEnv(500000);
+    ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+    const MTI_HANDLE* q = h.get();
+    EXPECT_EQ(q->distempCompkInv, 8388608 + 40960 - 1024000);
+    EXPECT_EQ(q->distempCompk, (int64_t(1) << 46) / (8388608 + 40960 - 1024000));
+    EXPECT_EQ(e.atmTrsmit, 16384);
+
+    const double f = (8388608 + 40960 - 1024000) / 8388608.0;
+    for (int64_t t : {-40 * 256, 0, 20 * 256, 100 * 256, 650 * 256}) {
+        // T' = F T + (1 - F) Ta, Ta = 20 degC = 5120 / 256.
+        const int64_t apparent = apply(t, q->distempCompkInv, q->distempCompbInv);
+        EXPECT_NEAR(static_cast<double>(apparent), f * t + (1.0 - f) * 5120.0, 2.0) << t;
+        EXPECT_NEAR(static_cast<double>(apply(apparent, q->distempCompk, q->distempCompb)), static_cast<double>(t),
+                    2.0)
+            << t;
+    }
+}
+
+TEST_F(FixedCalcAtm, CompensationFactorIsClamped)
+{
+    struct Case {
+        int32_t k1;
+        uint32_t distance;
+        int64_t f;
+    };
+    for (const Case c : {Case{-2048, 100000, 838861}, Case{1024, 100000, 8724152}, Case{-1, 100000, 8388608 - 8192}}) {
+        setComp(1024, c.k1, 0, 0);
+        MTI_ENV_PARAM e = standardEnv(c.distance);
+        ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+        EXPECT_EQ(h.get()->distempCompkInv, c.f) << c.k1;
+        EXPECT_EQ(h.get()->distempCompk, (int64_t(1) << 46) / c.f) << c.k1;
+    }
+}
+
+TEST_F(FixedCalcAtm, CompensationAtExtremeInputsStaysDefined)
+{
+    struct Case {
+        int32_t k0, k1, k2, k3, offset, atmTemp;
+        uint32_t distance;
+    };
+    const Case cases[] = {
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, INT32_MAX, 4000000000u},
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 2147483647u},
+        {1024, 1, INT32_MIN, INT32_MAX, INT32_MIN, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        setComp(c.k0, c.k1, c.k2, c.k3);
+        setRecord(1, 1, c.offset);
+        MTI_ENV_PARAM e = standardEnv(c.distance);
+        e.atmTemp = c.atmTemp;
+        ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+        EXPECT_GE(h.get()->distempCompkInv, 838861);
+        EXPECT_LE(h.get()->distempCompkInv, 8724152);
+    }
+}
+
+TEST_F(FixedCalcAtm, FailureKeepsTheOldTransmittance)
+{
+    MTI_ENV_PARAM e = standardEnv(10000000);
+    e.atmTrsmit = 12345;
+    EXPECT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), MT_ERR_ATM_TRSMIT);
+    EXPECT_EQ(e.atmTrsmit, 12345);
+}
+
+TEST_F(FixedCalcAtm, RangeBeyondTheRecordsIsRefused)
+{
+    h.get()->rangeIndex = 5;
+    MTI_ENV_PARAM e = standardEnv(1000);
+    e.atmTrsmit = 12345;
+    EXPECT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), MT_ERR_RANGE);
+    EXPECT_EQ(e.atmTrsmit, 12345);
+}
+
+TEST_F(FixedCalcAtm, TracePrintsTheModelOutputAtLevelOne)
+{
+    MTI_ENV_PARAM e = standardEnv(1000);
+    h.get()->debugLevel = 2;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    h.get()->debugLevel = 1;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MT_CalcAtmTrsmit:totalTrsmit = 16343\n");
+    // A failed model has no output word: the line shows 0.
+    e.distance = 10000000;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), MT_ERR_ATM_TRSMIT);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MT_CalcAtmTrsmit:totalTrsmit = 0\n");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Allocation failures inside the shapes: they surface as an empty list and
+// the region error code, never as an exception.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "Region.h"
+#include "RegionTestUtil.h"
+#include "frame/LastError.h"
+
+namespace {
+// Number of further allocations that succeed; negative means no failure.
+thread_local long allocationsLeft = -1;
+}  // namespace
+
+void* operator new(std::size_t n)
+{
+    if (allocationsLeft == 0)
+        throw std::bad_alloc();
+    if (allocationsLeft > 0)
+        --allocationsLeft;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    try {
+        return ::operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The replacements pair malloc with free; GCC cannot see that through the
+// replaced operator new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+using namespace TavixSDK;
+using namespace regiontest;
+
+namespace {
+
+struct FailAfter {
+    explicit FailAfter(long n) { allocationsLeft = n; }
+    ~FailAfter() { allocationsLeft = -1; }
+};
+
+TEST(RegionAllocation, FailedListIsEmptyWithRegionCode)
+{
+    std::vector<std::unique_ptr<Region>> shapes;
+    shapes.emplace_back(new PointRegion(P(1, 1)));
+    shapes.emplace_back(new LineRegion(P(0, 0), P(40, 7)));
+    shapes.emplace_back(new FoldLineRegion(List{P(0, 0), P(9, 9), P(20, 0)}));
+    shapes.emplace_back(new RectRegion(R(0, 0, 30, 30)));
+    shapes.emplace_back(new PolygonRegion(List{P(0, 0), P(30, 0), P(0, 30)}));
+    shapes.emplace_back(new EllipseRegion(R(0, 0, 30, 30)));
+    for (auto& s : shapes) {
+        const size_t expected = s->points().size();
+        for (long left = 0; left < 3; ++left) {
+            LastError::code = 0;
+            LastError::message = "x";
+            Region::PointList list;
+            {
+                FailAfter fail(left);
+                EXPECT_NO_THROW(list = s->points());
+            }
+            // Either every allocation the shape needed succeeded, or none of
+            // the list is left.
+            if (LastError::code == 0) {
+                EXPECT_EQ(list.size(), expected);
+            } else {
+                EXPECT_EQ(LastError::code, 0x50C9u);
+                EXPECT_EQ(LastError::message, "");
+                EXPECT_TRUE(list.empty());
+            }
+        }
+        LastError::code = 0;
+        {
+            FailAfter fail(0);
+            EXPECT_NO_THROW(EXPECT_TRUE(s->points().empty()));
+        }
+        EXPECT_EQ(LastError::code, 0x50C9u);
+    }
+}
+
+TEST(RegionAllocation, PointsPtrRetriesWhenItsHolderCannotBeMade)
+{
+    RectRegion rect(R(0, 0, 3, 3));
+    LastError::code = 0;
+    {
+        FailAfter fail(0);
+        Region::PointListPtr p;
+        EXPECT_NO_THROW(p = rect.pointsPtr());
+        EXPECT_EQ(p, nullptr);
+    }
+    EXPECT_EQ(LastError::code, 0x50C9u);
+    const auto later = rect.pointsPtr();
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->size(), 16u);
+}
+
+TEST(RegionAllocation, FailedListIsCachedLikeAnyOther)
+{
+    EllipseRegion e(R(0, 0, 10, 10));
+    Region::PointListPtr p;
+    {
+        FailAfter fail(1);  // the holder succeeds, the list does not
+        EXPECT_NO_THROW(p = e.pointsPtr());
+    }
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->empty());
+    EXPECT_EQ(e.pointsPtr().get(), p.get());
+}
+
+TEST(RegionAllocation, CloneReturnsNullWhenOutOfMemory)
+{
+    PolygonRegion poly(List{P(0, 0), P(30, 0), P(0, 30)});
+    FailAfter fail(0);
+    Region* c = nullptr;
+    EXPECT_NO_THROW(c = poly.clone());
+    EXPECT_EQ(c, nullptr);
+}
+
+}  // namespace
