@@ -117,10 +117,11 @@ TEST_F(Raster, DiagonalLinesRoundToNearestPixelAtAnyFrameSize)
                 continue;
             const List got = LineRegion(a, b).points();
             ASSERT_EQ(got, referenceLine(a, b)) << limit << ": (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y << ")";
-            // The reverse covers the same pixels unless an exact half
-            // rounds differently seen from the other end.
+            // Halves round to the larger coordinate whichever end the line
+            // starts from, so the reverse covers the same pixels backwards.
             List back = LineRegion(b, a).points();
-            ASSERT_EQ(back.size(), got.size());
+            std::reverse(back.begin(), back.end());
+            ASSERT_EQ(back, got);
         }
     }
     // Coordinates whose products overflow 32-bit arithmetic.
