@@ -352,14 +352,15 @@ typedef struct MTI_HANDLE {
     uint32_t stateEpoch;        /* 252: bumped by every key set, calibration install and lines decoding */
     uint16_t createWidth;       /* 256: frame size at create */
     uint16_t createHeight;      /* 258 */
-    uint8_t spare260[52];       /* 260 .. 311 */
+    uint8_t processMemoHead[32]; /* 260 .. 291: point-process memo, validity and point transmittance */
+    uint8_t spare292[20];       /* 292 .. 311 */
     MT_CALIB_PARAM* calibParam; /* 312 */
     int64_t emissTrsmit;        /* 320: emissivity x transmittance of the current point, Q14 */
     int64_t bbEmiss;            /* 328: 0.97 in Q12 */
     int64_t paramTmp0;          /* 336: part of the balance independent of the blackbody, Q12 K^4 */
     int32_t paramTmpInv;        /* 344: 1 / (emissivity x transmittance), Q12 */
     uint32_t pad348;
-    uint8_t spare352[144];      /* 352 .. 495: room for derived state */
+    uint8_t processMemoState[144]; /* 352 .. 495: point-process memo, the handle inputs it was made for */
 } MTI_HANDLE;
 
 /* ---- Entry points: handles ------------------------------------------- */

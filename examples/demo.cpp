@@ -7,6 +7,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
+#include "tests/support/Camera.h"  // the test camera's description (header only)
 
 namespace {
 
@@ -121,11 +122,64 @@ int runFixed()
     return rc == 0 ? 0 : 1;
 }
 
+// Temperatures of a few gray values of the test camera (range 0, -20 to
+// 150 degC, and range 1, 100 to 650 degC) in each of the three paths.
+int runCamera()
+{
+    using namespace tavix_test;
+    MT_CREATE_PARAM fparam{camera::kWidth, camera::kHeight, 0};
+    _MEM_TAB ftable[2] = {};
+    if (MT_GetMemSize(&fparam, ftable) != 0) return 1;
+    ftable[0].base = allocBlock(ftable[0].size);
+    ftable[1].base = allocBlock(ftable[1].size);
+    MTI_CREATE_PARAM qparam{camera::kWidth, camera::kHeight};
+    _MEM_TAB qtable[2] = {{allocBlock(14848), 14848, 128, 0, 1}, {allocBlock(0), 0, 128, 0, 0}};
+    void* f = nullptr;
+    void* q = nullptr;
+    int32_t rc = MT_Create(&fparam, ftable, &f);
+    if (rc == 0) rc = MTI_Create(&qparam, qtable, &q);
+    const std::vector<uint8_t> floatBlock = camera::writeFloatBlock();
+    const std::vector<uint8_t> integerBlock = camera::writeIntegerBlock();
+    const char* status[] = {"", " (below range)", " (above range)"};
+    auto statusText = [&](int32_t s) { return s == MT_ST_BELOW_MIN ? status[1] : s == MT_ST_ABOVE_MAX ? status[2] : status[0]; };
+    std::printf("test camera %s, emissivity %.2f, reflected %.1f degC, distance %.1f m:\n", camera::kModel,
+                static_cast<double>(camera::kEmiss), static_cast<double>(camera::kRefTemp),
+                static_cast<double>(camera::kDistance));
+    for (uint32_t range = 0; rc == 0 && range < camera::kRangeCount; ++range) {
+        rc = camera::installFloat(f, floatBlock.data(), range);
+        if (rc == 0) rc = camera::installFixed(q, integerBlock.data(), range);
+        if (rc != 0) break;
+        static_cast<MT_HANDLE*>(f)->interParam[0] = camera::kSentBaseGray[range];
+        std::printf("  range %u, %.0f to %.0f degC:\n     gray  reductionism  decoupling  fixed point\n", range,
+                    static_cast<double>(camera::kRanges[range].minTemp),
+                    static_cast<double>(camera::kRanges[range].maxTemp));
+        for (uint32_t gray : {500u, 2000u, 4000u, 8000u, 12000u, 16000u}) {
+            MT_POINT a = camera::floatPoint(gray);
+            MT_POINT b = camera::floatPoint(gray);
+            MTI_POINT c = camera::fixedPoint(gray);
+            if (MT_Process(f, 0, &a) != 0 || MT_Process_OL(f, 0, &b) != 0 || MTI_Process(q, 0, &c) != 0) {
+                rc = 1;
+                break;
+            }
+            std::printf("    %5u     %9.2f    %9.2f    %9.2f%s\n", gray,
+                        static_cast<double>(a.temperature), static_cast<double>(b.temperature), c.temperature / 64.0,
+                        statusText(a.status));
+        }
+    }
+    if (rc != 0) std::printf("test camera failed: %d\n", rc);
+    std::free(ftable[0].base);
+    std::free(ftable[1].base);
+    std::free(qtable[0].base);
+    std::free(qtable[1].base);
+    return rc == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main()
 {
     const int a = runFloat();
     const int b = runFixed();
-    return a | b;
+    const int c = runCamera();
+    return a | b | c;
 }

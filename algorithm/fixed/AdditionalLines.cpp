@@ -3,23 +3,21 @@
 #include <cstring>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/Row0Words.h"
+#include "algorithm/fixed/BaseGray.h"
 #include "algorithm/fixed/Handle.h"
+#include "algorithm/fixed/Response.h"
+#include "algorithm/fixed/Transmittance.h"
 
 namespace mt_fixed {
 
 namespace {
 
-constexpr uint32_t kSensorType178 = 178;
-constexpr uint32_t kSensorType48 = 48;
-constexpr char kCavityFromSensorModel[] = "KorvelArcModelA";
-
-int32_t signed14(uint16_t word)
-{
-    const int32_t v = word & 0x3FFF;
-    return v < 8192 ? v : 8192 - v;
-}
-
-uint16_t bits14(uint16_t word) { return static_cast<uint16_t>(word & 0x3FFF); }
+using mt_common::kCavityFromSensorModel;
+using mt_common::kSensorType178;
+using mt_common::kSensorType48;
+using mt_common::modelTextIs;
+using mt_common::signed14;
 
 // 32-bit two's-complement wrap without signed overflow.
 int32_t wrap32(uint32_t v) { return static_cast<int32_t>(v); }
@@ -39,21 +37,6 @@ int32_t conv32(int32_t k, int32_t b, uint16_t word)
     return wrap32(static_cast<uint32_t>(k) * static_cast<uint32_t>(signed14(word)) + static_cast<uint32_t>(b));
 }
 
-bool modelTextIs(const MT_CALIB_PARAM* calib, const char* name)
-{
-    const auto* text = reinterpret_cast<const char*>(calib) + mt_calib::kModelText;
-    const size_t n = std::strlen(name) + 1;
-    return n <= mt_calib::kModelTextSize && std::memcmp(text, name, n) == 0;
-}
-
-uint8_t autoGain(uint8_t state, int32_t reading)
-{
-    if (state == 2) {
-        return reading > 6417 ? 2 : 1;
-    }
-    return reading > 6765 ? 2 : 1;
-}
-
 }  // namespace
 
 int32_t MT_ParseAdditionalLines(MTI_HANDLE* handle, const uint16_t* row0)
@@ -67,21 +50,8 @@ int32_t MT_ParseAdditionalLines(MTI_HANDLE* handle, const uint16_t* row0)
 
     if (handle->sensorType == kSensorType178) {
         handle->curCavTemp = conv16(k, b, row0[1]);
-        const int32_t reading = bits14(row0[0]);
-        handle->sensorTemp1 = reading;
-        const uint16_t g = bits14(row0[5]);
-        if (g > 4) {
-            return MT_ERR_RANGE;
-        }
-        if (g != 0) {
-            handle->gain = static_cast<uint8_t>(g);
-            handle->rangeIndex = 0;
-        } else {
-            handle->rangeIndex = 1;
-            handle->autoGainState = autoGain(handle->autoGainState, reading);
-            handle->gain = handle->autoGainState;
-        }
-        return MT_OK;
+        handle->sensorTemp1 = mt_common::bits14(row0[0]);
+        return mt_common::decodeGain178(handle, row0);
     }
 
     handle->sensorTemp1 = conv16(k, b, row0[0]);
@@ -92,30 +62,10 @@ int32_t MT_ParseAdditionalLines(MTI_HANDLE* handle, const uint16_t* row0)
     }
     handle->sensorTemp4 = conv32(k, b, row0[2]);
 
-    const uint16_t gain = bits14(row0[5]);
-    if (gain > 4) {
-        return MT_ERR_RANGE;
+    const int32_t rc = mt_common::decodeSelectors(handle, row0);
+    if (rc != MT_OK) {
+        return rc;
     }
-    handle->gain = static_cast<uint8_t>(gain);
-    const uint16_t flag1 = bits14(row0[6]);
-    if (flag1 > 1) {
-        return MT_ERR_RANGE;
-    }
-    handle->frameFlag1 = static_cast<uint8_t>(flag1);
-    const uint16_t flag2 = bits14(row0[7]);
-    if (flag2 > 1) {
-        return MT_ERR_RANGE;
-    }
-    handle->frameFlag2 = static_cast<uint8_t>(flag2);
-    handle->addLineWord9 = bits14(row0[9]);
-    handle->addLineWord8 = bits14(row0[8]);
-    handle->addLineWord11 = bits14(row0[11]);
-    handle->addLineWord12 = bits14(row0[12]);
-    const uint16_t range = bits14(row0[13]);
-    if (range > 4) {
-        return MT_ERR_RANGE;
-    }
-    handle->rangeIndex = static_cast<uint8_t>(range);
     handle->sensorTemp5 = conv32(k, b, row0[20]);
     handle->sensorTemp2 = conv32(k, b, row0[27]);
     return MT_OK;
@@ -133,12 +83,7 @@ int32_t MT_DecodeAdditionalLines(MTI_HANDLE* handle, const void* lines)
     }
     std::memcpy(row0, lines, sizeof(row0));
     bumpStateEpoch(handle);
-    if (handle->sensorType == kSensorType178) {
-        const uint16_t cavity = row0[0];
-        row0[0] = row0[1];
-        row0[1] = cavity;
-        row0[5] = row0[2];
-    }
+    mt_common::reorderRow0For178(handle->sensorType, row0);
     const int32_t rc = MT_ParseAdditionalLines(handle, row0);
     if (rc != MT_OK) {
         return rc;
@@ -149,3 +94,25 @@ int32_t MT_DecodeAdditionalLines(MTI_HANDLE* handle, const void* lines)
 }
 
 }  // namespace mt_fixed
+
+// Decoding, then the recomputation that a new camera state requires
+// (response coefficients, base gray, transmittance).
+extern "C" int32_t MTI_SetAdditionalLines(void* handle, const void* lines)
+{
+    auto* h = static_cast<MTI_HANDLE*>(handle);
+    int32_t rc = mt_fixed::MT_DecodeAdditionalLines(h, lines);
+    if (rc != MT_OK) {
+        return rc;
+    }
+    // The base gray is recomputed whatever baseGrayMode holds: it depends on
+    // the temperatures just decoded.
+    rc = mt_fixed::MT_CalcRealRespnsCoeff(h);
+    if (rc != MT_OK) {
+        return rc;
+    }
+    rc = mt_fixed::MT_CalcBaseGray(h);
+    if (rc != MT_OK) {
+        return rc;
+    }
+    return mt_fixed::MT_CalcAtmTrsmit(h, &h->envParam);
+}

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/CalibRecord.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/fixed/Kernels.h"
 
@@ -31,12 +32,7 @@ int64_t addw(int64_t a, int64_t b)
 // Arithmetic right shift (toward minus infinity) without shifting a negative value.
 int64_t asr(int64_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
 
-bool modelTextIs(const MT_CALIB_PARAM* calib, const char* name)
-{
-    const auto* text = reinterpret_cast<const char*>(calib) + mt_calib::kModelText;
-    const size_t n = std::strlen(name) + 1;
-    return n <= mt_calib::kModelTextSize && std::memcmp(text, name, n) == 0;
-}
+using mt_common::modelTextIs;
 
 uint16_t clampTrnsmit(uint16_t t)
 {
@@ -70,11 +66,7 @@ int32_t effectiveMilliKelvin(int32_t optTemp, uint16_t tau, int32_t refTemp)
 
 MT_BASEGRAY_PARAM MT_ReadBaseGrayParam(const MT_CALIB_PARAM* calib, uint32_t offset)
 {
-    MT_BASEGRAY_PARAM p{};
-    if (calib != nullptr && offset <= MT_CALIB_SIZE - sizeof(p)) {
-        std::memcpy(&p, reinterpret_cast<const uint8_t*>(calib) + offset, sizeof(p));
-    }
-    return p;
+    return mt_common::readRecord<MT_BASEGRAY_PARAM>(calib, offset);
 }
 
 int32_t MT_CompensateRise(int32_t* result, int32_t curRise, int32_t calibRise, const MT_BASEGRAY_PARAM* record)

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/common/Row0Words.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/fixed/Handle.h"
 
@@ -31,13 +33,7 @@ int32_t tempB(const MTI_HANDLE* h) { return mt_calib::i32(h->calibParam, mt_cali
 
 bool isKorvelArcModelA(const MTI_HANDLE* h)
 {
-    const char* text = reinterpret_cast<const char*>(h->calibParam) + mt_calib::kModelText;
-    return std::strncmp(text, "KorvelArcModelA", mt_calib::kModelTextSize) == 0;
-}
-
-bool fitsCreateFrame(const MTI_HANDLE* h, uint32_t width, uint32_t height)
-{
-    return static_cast<uint64_t>(width) * height <= static_cast<uint64_t>(h->createWidth) * h->createHeight;
+    return mt_common::modelTextIs(h->calibParam, mt_common::kCavityFromSensorModel);
 }
 
 struct Range {
@@ -94,13 +90,7 @@ extern "C" int32_t MTI_CheckConfig(void* handle, const MT_CONFIG_ITEM* item)
     const int32_t v = item->value;
     if (!hasKey(key)) return MT_ERR_KEY;
     bool ok = false;
-    switch (key) {
-        case 23: ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->width) - 1; break;
-        case 24: ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->height) - 1; break;
-        case 46: ok = v >= 32 && fitsCreateFrame(h, static_cast<uint32_t>(v), h->height); break;
-        case 47: ok = v >= 32 && fitsCreateFrame(h, h->width, static_cast<uint32_t>(v)); break;
-        default: ok = inRange(v, kRanges[key].lo, kRanges[key].hi); break;
-    }
+    if (!mt_common::checkFrameKey(h, key, v, &ok)) ok = inRange(v, kRanges[key].lo, kRanges[key].hi);
     return ok ? MT_OK : MT_ERR_RANGE;
 }
 
@@ -236,7 +226,7 @@ extern "C" int32_t MTI_GetConfig(MT_CONFIG_ITEM* item, void* handle)
         case 52: out = h->cfgParam52; break;
         case 67: out = h->distempCompFlag; break;
         case 68: {
-            const uint32_t p = mt_calib::indexP(lensIndex(h), h->rangeIndex);
+            const uint32_t p = mt_calib::indexP(lensIndex(h), rangeIndex(h));
             out = mt_calib::i32(h->calibParam, mt_calib::kIntDistTempComp + 4 + 16 * p) != 0 ? 1 : 0;
             break;
         }

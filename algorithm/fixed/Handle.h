@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "algorithm/MTLib.h"
+#include "algorithm/common/RecordIndex.h"
 
 namespace mt_fixed {
 
@@ -14,12 +15,10 @@ constexpr uint32_t kHandleBytes = 496;
 // Field defaults and the default (integer-layout) calibration block.
 void MTI_SetDefaults(MTI_HANDLE* handle);
 
-// Lens record selection: an index above 4 (only reachable through an
-// unchecked set) selects lens 0, as in the floating-point variant.
-inline uint32_t lensIndex(const MTI_HANDLE* handle)
-{
-    return handle->lensType > 4 ? 0u : handle->lensType;
-}
+// Lens and range record selection (an index above 4 selects record 0).
+inline uint32_t lensIndex(const MTI_HANDLE* handle) { return mt_common::lensIndex(handle); }
+inline uint32_t rangeIndex(const MTI_HANDLE* handle) { return mt_common::rangeIndex(handle); }
+inline uint32_t gainIndex(const MTI_HANDLE* handle) { return mt_common::gainIndex(handle); }
 
 // Invalidates state derived from configuration, calibration and additional lines.
 inline void bumpStateEpoch(MTI_HANDLE* handle) { ++handle->stateEpoch; }

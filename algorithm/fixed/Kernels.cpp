@@ -134,19 +134,38 @@ int32_t MT_ResponseEXPInv(int32_t* out, const int32_t* coeff, int32_t gray)
     return kKernelOk;
 }
 
-int32_t MTI_SqrtCoarse(int64_t x, int64_t* out)
+namespace {
+
+// What both square roots share: the refusals, the root of 0 and, for any
+// other x, its bit length. True when *rc is already the result.
+bool sqrtTrivial(int64_t x, int64_t* out, int32_t* rc, int* bits)
 {
     if (x < 0) {
-        return kKernelRange;
+        *rc = kKernelRange;
+        return true;
     }
     if (out == nullptr) {
-        return kKernelNull;
+        *rc = kKernelNull;
+        return true;
     }
     if (x == 0) {
         *out = 0;
-        return kKernelOk;
+        *rc = kKernelOk;
+        return true;
     }
-    const int e = floorLog2(static_cast<uint64_t>(x)) + 1;
+    *bits = floorLog2(static_cast<uint64_t>(x)) + 1;
+    return false;
+}
+
+}  // namespace
+
+int32_t MTI_SqrtCoarse(int64_t x, int64_t* out)
+{
+    int32_t rc = kKernelOk;
+    int e = 0;
+    if (sqrtTrivial(x, out, &rc, &e)) {
+        return rc;
+    }
     const uint64_t m = normalise(static_cast<uint64_t>(x), e, 12);  // 2048 <= m < 4096
     const std::size_t i = static_cast<std::size_t>((m - 2048) >> 1);
     const double f = halfPower(e, 11585.0, 8192.0);
@@ -156,17 +175,11 @@ int32_t MTI_SqrtCoarse(int64_t x, int64_t* out)
 
 int32_t MTI_SqrtFine(int64_t x, int64_t* out)
 {
-    if (x < 0) {
-        return kKernelRange;
+    int32_t rc = kKernelOk;
+    int e = 0;
+    if (sqrtTrivial(x, out, &rc, &e)) {
+        return rc;
     }
-    if (out == nullptr) {
-        return kKernelNull;
-    }
-    if (x == 0) {
-        *out = 0;
-        return kKernelOk;
-    }
-    const int e = floorLog2(static_cast<uint64_t>(x)) + 1;
     const int64_t m = static_cast<int64_t>(normalise(static_cast<uint64_t>(x), e, 20));  // 2^19 <= m < 2^20
     const int64_t i = ((m - 520192) >> 12) - 1;  // 0 to 127
     const int64_t c = 526336 + 4096 * i;

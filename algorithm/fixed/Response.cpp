@@ -51,8 +51,8 @@ int32_t MT_CalcRealRespnsCoeff(MTI_HANDLE* h)
     const void* cal = h->calibParam;
     const bool trace = h->debugLevel <= 1;
     const uint32_t l = lensIndex(h);
-    const uint32_t r = h->rangeIndex;
-    const uint32_t g = h->gain;
+    const uint32_t r = rangeIndex(h);
+    const uint32_t g = gainIndex(h);
     const uint32_t m = indexM(l, r, g);
     const uint32_t n = indexN(r, g);
     const int32_t calibCav = i32(cal, kCalibCavTemp + 4 * m);

@@ -166,18 +166,20 @@ int32_t MT_AtmTrsmitModel(uint16_t* out, const MTI_ENV_PARAM* env, const void* l
     return MT_OK;
 }
 
+bool MT_DistTempCompActive(const MTI_HANDLE* h)
+{
+    const uint32_t i = mt_calib::indexP(lensIndex(h), rangeIndex(h));
+    return h->distempCompFlag == 1 && mt_calib::i32(h->calibParam, mt_calib::kIntDistTempComp + 16u * i + 4) != 0;
+}
+
 int32_t MT_CalcAtmTrsmit(void* handle, MTI_ENV_PARAM* env)
 {
     MTI_HANDLE* h = static_cast<MTI_HANDLE*>(handle);
-    // The block holds records for ranges 0..4 only; key 12's check keeps the
-    // index there, an unchecked set must not make us read past the block.
-    if (h->rangeIndex > 4) {
-        return MT_ERR_RANGE;
-    }
     const uint8_t* calib = reinterpret_cast<const uint8_t*>(h->calibParam);
-    const uint32_t i = mt_calib::indexP(lensIndex(h), h->rangeIndex);
+    const uint32_t range = rangeIndex(h);
+    const uint32_t i = mt_calib::indexP(lensIndex(h), range);
 
-    if (h->distempCompFlag == 1 && mt_calib::i32(calib, mt_calib::kIntDistTempComp + 16u * i + 4) != 0) {
+    if (MT_DistTempCompActive(h)) {
         distanceTemperatureCompensation(h, env, calib, i);
         return MT_OK;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/CalibRecord.h"
 #include "algorithm/common/Truncate.h"
 
 namespace mt_float {
@@ -15,14 +16,7 @@ constexpr float kGrayLimit = 600.0f;
 constexpr float kFloatEps = 1.1920929e-7f;
 constexpr char kHepModel[] = "TandroModelB3";
 
-// The model text is zero-terminated within its 64 bytes; compare it with the
-// terminator so that a longer text with the same prefix does not match.
-bool modelTextIs(const MT_CALIB_PARAM* calib, const char* name)
-{
-    const auto* text = reinterpret_cast<const char*>(calib) + mt_calib::kModelText;
-    const size_t n = std::strlen(name) + 1;
-    return n <= mt_calib::kModelTextSize && std::memcmp(text, name, n) == 0;
-}
+using mt_common::modelTextIs;
 
 // trunc(R / (exp(B / T) - f) + O) at an absolute temperature; -307 when the
 // temperature or the denominator is unusable.
@@ -68,11 +62,7 @@ float clampTrnsmit(float t)
 
 MT_BASEGRAY_PARAM MT_ReadBaseGrayParam(const MT_CALIB_PARAM* calib, uint32_t offset)
 {
-    MT_BASEGRAY_PARAM p{};
-    if (calib != nullptr && offset <= MT_CALIB_SIZE - sizeof(p)) {
-        std::memcpy(&p, reinterpret_cast<const uint8_t*>(calib) + offset, sizeof(p));
-    }
-    return p;
+    return mt_common::readRecord<MT_BASEGRAY_PARAM>(calib, offset);
 }
 
 int32_t MT_CompensateRise(int32_t* result, float curRise, float calibRise, const MT_BASEGRAY_PARAM* record)

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/common/Row0Words.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Handle.h"
 
@@ -35,14 +37,7 @@ int32_t reportSensor(const MT_HANDLE* h, float t) { return truncToInt32((t - tem
 
 bool isKorvelArcModelA(const MT_HANDLE* h)
 {
-    const char* text = reinterpret_cast<const char*>(h->calibParam) + mt_calib::kModelText;
-    return std::strncmp(text, "KorvelArcModelA", mt_calib::kModelTextSize) == 0;
-}
-
-// The work regions keep their create-time size: a frame may shrink but not grow.
-bool fitsCreateFrame(const MT_HANDLE* h, uint32_t width, uint32_t height)
-{
-    return static_cast<uint64_t>(width) * height <= static_cast<uint64_t>(h->createWidth) * h->createHeight;
+    return mt_common::modelTextIs(h->calibParam, mt_common::kCavityFromSensorModel);
 }
 
 // Value ranges of the keys that are compared as plain integers; keys 19..21,
@@ -92,6 +87,7 @@ extern "C" int32_t MT_CheckConfig(void* handle, const MT_CONFIG_ITEM* item)
     if (key < 1 || key > 62 || key == 31 || key == 32) return MT_ERR_KEY;
 
     bool ok = false;
+    if (mt_common::checkFrameKey(h, key, v, &ok)) return ok ? MT_OK : MT_ERR_RANGE;
     switch (key) {
         case 19: case 26: ok = inRangeF(v, 5.0f, 1000.0f); break;
         case 20: ok = inRangeF(v, 10.0f, 1000.0f); break;
@@ -101,14 +97,6 @@ extern "C" int32_t MT_CheckConfig(void* handle, const MT_CONFIG_ITEM* item)
         case 42: ok = inRangeF(v, 0.0f, 50000.0f); break;
         case 43: ok = inRangeF(v, 0.0f, 1000.0f); break;
         case 44: ok = inRangeF(v, 0.0f, 5000.0f); break;
-        case 23: ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->width) - 1; break;
-        case 24: ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->height) - 1; break;
-        case 46:
-            ok = v >= 32 && fitsCreateFrame(h, static_cast<uint32_t>(v), h->height);
-            break;
-        case 47:
-            ok = v >= 32 && fitsCreateFrame(h, h->width, static_cast<uint32_t>(v));
-            break;
         default: ok = inRange(v, kRanges[key].lo, kRanges[key].hi); break;
     }
     return ok ? MT_OK : MT_ERR_RANGE;
@@ -264,7 +252,7 @@ extern "C" int32_t MT_GetConfig(MT_CONFIG_ITEM* item, void* handle)
         case 57: out = h->fsMapFlag; break;
         case 58: out = h->livBodyFlag; break;
         case 59: {
-            const uint32_t p = mt_calib::indexP(lensIndex(h), h->rangeIndex);
+            const uint32_t p = mt_calib::indexP(lensIndex(h), rangeIndex(h));
             const float d = mt_calib::f32(h->calibParam, mt_calib::kLensRangeRecord +
                                                              mt_calib::kLensRangeRecordStride * p +
                                                              mt_calib::kLrCalibObjDiameter);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "algorithm/MTLib.h"
+#include "algorithm/common/RecordIndex.h"
 
 namespace mt_float {
 
@@ -29,13 +30,10 @@ int32_t MT_LayoutWorkBuffers(MT_HANDLE* handle, const _MEM_TAB* entry1, uint32_t
 // Field defaults and the default calibration block.
 void MT_SetDefaults(MT_HANDLE* handle);
 
-// Lens record selection. Key 13 accepts any non-negative lens index but the
-// calibration block holds records for lenses 0 to 4 only; every lookup of a
-// lens record treats a larger index as lens 0 so that none reads past the block.
-inline uint32_t lensIndex(const MT_HANDLE* handle)
-{
-    return handle->lensType > 4 ? 0u : handle->lensType;
-}
+// Lens and range record selection (an index above 4 selects record 0).
+inline uint32_t lensIndex(const MT_HANDLE* handle) { return mt_common::lensIndex(handle); }
+inline uint32_t rangeIndex(const MT_HANDLE* handle) { return mt_common::rangeIndex(handle); }
+inline uint32_t gainIndex(const MT_HANDLE* handle) { return mt_common::gainIndex(handle); }
 
 // Invalidates state derived from configuration, calibration and additional
 // lines (memoised values compare the epoch they were computed for).

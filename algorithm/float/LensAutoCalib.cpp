@@ -43,8 +43,8 @@ int32_t fitFromLensValues(const MT_HANDLE* h, const void* cal, uint32_t l, float
     if (h->lensCalibArea == nullptr) {
         return MT_ERR_NULL;
     }
-    const uint32_t r = h->rangeIndex;
-    const uint32_t g = h->gain;
+    const uint32_t r = rangeIndex(h);
+    const uint32_t g = gainIndex(h);
     // The host supplies four pairs: ranges 0 and 1 at gains 1 and 2. Any other
     // range or gain has no pair of its own.
     if (r > 1 || g < 1 || g > 2) {
@@ -123,8 +123,8 @@ int32_t deriveFromStandard(const MT_HANDLE* h, const void* cal, uint32_t l, floa
         std::printf("MT_CalcRealRespnsCoeff: Come in VEQ9 AutoCalib\n\n");
         std::printf("MT_CalcRealRespnsCoeff: lensType != 0, but device is VEQ9\n");
     }
-    const uint32_t r = h->rangeIndex;
-    const uint32_t g = h->gain;
+    const uint32_t r = rangeIndex(h);
+    const uint32_t g = gainIndex(h);
     const uint32_t n = indexN(r, g);
     const uint32_t m = indexM(l, r, g);
     const uint32_t pcStd = kPCalibCoeff + kPCalibCoeffStride * n;

@@ -140,6 +140,21 @@ void printInputs(const char* name, const MT_HANDLE* h, float lamda1, float lamda
     std::printf("%s: atmTrsmit = %.2f,\t\tobjEmiss = %.2f\n", name, tau, emiss);
 }
 
+// Band radiances of the target-side temperature, the reflected and the
+// atmospheric temperature, in that order; the first failure is returned.
+int32_t threeRadiances(float t, float tRef, float tAtm, float lamda1, float lamda2, float* l, float* lRef,
+                       float* lAtm)
+{
+    int32_t rc = MT_PlanckRadiance(l, t, lamda1, lamda2);
+    if (rc == MT_OK) {
+        rc = MT_PlanckRadiance(lRef, tRef, lamda1, lamda2);
+    }
+    if (rc == MT_OK) {
+        rc = MT_PlanckRadiance(lAtm, tAtm, lamda1, lamda2);
+    }
+    return rc;
+}
+
 }  // namespace
 
 int32_t MT_PlanckRadiance(float* out, float T, float lamda1, float lamda2)
@@ -225,13 +240,7 @@ int32_t MT_Objtemp2BBtemp(float* out, void* handle, const MT_POINT* point, float
         float lObj = 0.0f;
         float lRef = 0.0f;
         float lAtm = 0.0f;
-        int32_t rc = MT_PlanckRadiance(&lObj, tObj, lamda1, lamda2);
-        if (rc == MT_OK) {
-            rc = MT_PlanckRadiance(&lRef, tRef, lamda1, lamda2);
-        }
-        if (rc == MT_OK) {
-            rc = MT_PlanckRadiance(&lAtm, tAtm, lamda1, lamda2);
-        }
+        int32_t rc = threeRadiances(tObj, tRef, tAtm, lamda1, lamda2, &lObj, &lRef, &lAtm);
         if (rc != MT_OK) {
             return rc;
         }
@@ -290,13 +299,7 @@ int32_t MT_BBtemp2Objtemp(float* out, void* handle, const MT_POINT* point, float
         float lB = 0.0f;
         float lRef = 0.0f;
         float lAtm = 0.0f;
-        int32_t rc = MT_PlanckRadiance(&lB, tB, lamda1, lamda2);
-        if (rc == MT_OK) {
-            rc = MT_PlanckRadiance(&lRef, tRef, lamda1, lamda2);
-        }
-        if (rc == MT_OK) {
-            rc = MT_PlanckRadiance(&lAtm, tAtm, lamda1, lamda2);
-        }
+        int32_t rc = threeRadiances(tB, tRef, tAtm, lamda1, lamda2, &lB, &lRef, &lAtm);
         if (rc != MT_OK) {
             return rc;
         }

@@ -6,6 +6,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/Truncate.h"
+#include "algorithm/float/Handle.h"
 #include "algorithm/float/LensAutoCalib.h"
 
 namespace mt_float {
@@ -75,8 +76,8 @@ int32_t calcRealRespnsCoeff(MT_HANDLE* h, bool decoupling)
     }
     const void* cal = h->calibParam;
     const uint32_t l = h->lensType;
-    const uint32_t r = h->rangeIndex;
-    const uint32_t g = h->gain;
+    const uint32_t r = rangeIndex(h);
+    const uint32_t g = gainIndex(h);
     const uint32_t m = indexM(l, r, g);
     const uint32_t n = indexN(r, g);
 

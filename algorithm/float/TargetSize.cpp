@@ -84,7 +84,7 @@ SseCoeffs MT_ReadSseCoeffs(const MT_HANDLE* h)
 {
     using namespace mt_calib;
     const uint32_t lens = lensIndex(h);
-    const uint32_t range = h->rangeIndex > 4 ? 0u : h->rangeIndex;
+    const uint32_t range = rangeIndex(h);
     const uint32_t rec = kLensRangeRecord + kLensRangeRecordStride * indexP(lens, range);
     const void* cal = h->calibParam;
 

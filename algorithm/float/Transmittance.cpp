@@ -115,15 +115,11 @@ int32_t MT_AtmTrsmitModel(float* out, const MT_ENV_PARAM* env, const void* lensR
 int32_t MT_SetAtmTrsmit(void* handle, MT_ENV_PARAM* env)
 {
     MT_HANDLE* h = static_cast<MT_HANDLE*>(handle);
-    // The block holds records for ranges 0..4 only; key 12's check keeps the
-    // index there, an unchecked set must not make us read past the block.
-    if (h->rangeIndex > 4) {
-        return MT_ERR_RANGE;
-    }
     const uint8_t* calib = reinterpret_cast<const uint8_t*>(h->calibParam);
-    const uint32_t i = mt_calib::indexP(lensIndex(h), h->rangeIndex);
+    const uint32_t range = rangeIndex(h);
+    const uint32_t i = mt_calib::indexP(lensIndex(h), range);
     const uint32_t recordOffset = mt_calib::kLensRangeRecord + mt_calib::kLensRangeRecordStride * i;
-    const uint32_t coeffOffset = mt_calib::kDistCoeff + mt_calib::kDistCoeffStride * h->rangeIndex;
+    const uint32_t coeffOffset = mt_calib::kDistCoeff + mt_calib::kDistCoeffStride * range;
 
     env->shortDistCoeff = mt_calib::f32(calib, coeffOffset + 0);
     env->longDistCoeff0 = mt_calib::f32(calib, coeffOffset + 4);

@@ -1,8 +1,3 @@
-// MTI_SetAdditionalLines exists once the fixed-point base gray is built (see
-// algorithm/fixed/AdditionalLinesTail.cpp); these tests activate with it.
-#if __has_include("algorithm/fixed/BaseGray.cpp") && __has_include("algorithm/fixed/Response.h") && \
-    __has_include("algorithm/fixed/Transmittance.h")
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,5 +53,3 @@ TEST(FixedSetAdditionalLines, RecomputesInOrderAndReturnsTheFirstFailure)
 }
 
 }  // namespace
-
-#endif

@@ -240,13 +240,19 @@ TEST_F(FixedCalcAtm, FailureKeepsTheOldTransmittance)
     EXPECT_EQ(e.atmTrsmit, 12345);
 }
 
-TEST_F(FixedCalcAtm, RangeBeyondTheRecordsIsRefused)
+TEST_F(FixedCalcAtm, RangeBeyondTheRecordsSelectsRangeZero)
 {
+    // Range 5 (an unchecked set) reads range 0's record of the same lens, as
+    // every other record lookup does; range 0 here mirrors the path.
+    const uint32_t base = mt_calib::kLensRangeRecord + 32 * mt_calib::indexP(kLens, 0);
+    mt_calib::write<int32_t>(calib, base + mt_calib::kLrH2oCoeff, 1);
+    mt_calib::write<int32_t>(calib, base + mt_calib::kLrCo2Coeff, 1);
+    mt_calib::write<int32_t>(calib, base + mt_calib::kLrDistOffset, 2000);
     h.get()->rangeIndex = 5;
     MTI_ENV_PARAM e = standardEnv(1000);
     e.atmTrsmit = 12345;
-    EXPECT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), MT_ERR_RANGE);
-    EXPECT_EQ(e.atmTrsmit, 12345);
+    ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+    EXPECT_EQ(e.atmTrsmit, ((16384 - 16343) * 24 >> 4) + 16384);
 }
 
 TEST_F(FixedCalcAtm, TracePrintsTheModelOutputAtLevelOne)

@@ -259,16 +259,25 @@ TEST_F(FloatSetAtm, FailureKeepsTheOldTransmittance)
 
 TEST_F(FloatSetAtm, IndexesBeyondTheRecordsReadNothingOutside)
 {
-    // A lens above 4 falls back to lens 0's record; a range above 4 is refused.
+    // A lens above 4 falls back to lens 0's record, and so does a range
+    // above 4 to range 0's record (and range 0's distance coefficients).
     setRecord(0, 2, 1.0f, 1.0f, 0.0f, 0.0f);
     h.get()->lensType = 200;
     MT_ENV_PARAM e = standardEnv(0.5f);
     ASSERT_EQ(MT_SetAtmTrsmit(h.raw(), &e), 0);
     EXPECT_EQ(e.atmTrsmit, model(e, Record(1.0f, 1.0f, 0.0f)));
+
+    setRecord(0, 0, 2.0f, 1.0f, 0.0f, 0.0f);
+    mt_calib::write<float>(calib, mt_calib::kDistCoeff + 0, 0.25f);
+    mt_calib::write<float>(calib, mt_calib::kDistCoeff + 4, 0.5f);
+    mt_calib::write<float>(calib, mt_calib::kDistCoeff + 8, 0.75f);
     h.get()->rangeIndex = 200;
-    e.atmTrsmit = 0.5f;
-    EXPECT_EQ(MT_SetAtmTrsmit(h.raw(), &e), MT_ERR_RANGE);
-    EXPECT_EQ(e.atmTrsmit, 0.5f);
+    e = standardEnv(0.5f);
+    ASSERT_EQ(MT_SetAtmTrsmit(h.raw(), &e), 0);
+    EXPECT_EQ(e.atmTrsmit, model(e, Record(2.0f, 1.0f, 0.0f)));
+    EXPECT_EQ(e.shortDistCoeff, 0.25f);
+    EXPECT_EQ(e.longDistCoeff0, 0.5f);
+    EXPECT_EQ(e.longDistCoeff1, 0.75f);
 }
 
 TEST_F(FloatSetAtm, TracePrintsAtLevelTwo)

@@ -96,29 +96,30 @@ TEST(LensFit, PairIndexByRangeAndGain)
     }
 }
 
-TEST(LensFit, UnitRatioAndZeroGrayGiveIdentity)
+TEST(LensFit, RatioScalesTheGainAndGrayIsTheOffset)
 {
-    LensCamera c;
-    c.h.rangeIndex = 1;
-    c.h.gain = 2;
-    c.lens.gray[3] = 0;
-    float gain = 0, offset = 7;
-    ASSERT_EQ(MT_LensAutoCalib(&c.h, &gain, &offset), 0);
-    EXPECT_EQ(gain, 1.0f);
-    EXPECT_EQ(offset, 0.0f);
-}
-
-TEST(LensFit, HalfRatioHalvesTheGain)
-{
-    LensCamera c;
-    c.h.rangeIndex = 0;
-    c.h.gain = 1;
-    c.lens.ratio[0] = 50000;
-    c.lens.gray[0] = 40;
-    float gain = 0, offset = 0;
-    ASSERT_EQ(MT_LensAutoCalib(&c.h, &gain, &offset), 0);
-    EXPECT_EQ(gain, 0.5f);
-    EXPECT_EQ(offset, 40.0f);
+    struct Case {
+        uint8_t range, gain;
+        int32_t ratio;  // of the pair range + 2 (gain - 1)
+        uint32_t gray;
+        float lensGain, lensOffset;
+    };
+    const Case cases[] = {
+        {1, 2, 100000, 0, 1.0f, 0.0f},   // unit ratio and zero gray: identity
+        {0, 1, 50000, 40, 0.5f, 40.0f},  // half ratio halves the gain
+    };
+    for (const Case& k : cases) {
+        LensCamera c;
+        c.h.rangeIndex = k.range;
+        c.h.gain = k.gain;
+        const uint32_t pair = k.range + 2u * (k.gain - 1u);
+        c.lens.ratio[pair] = k.ratio;
+        c.lens.gray[pair] = k.gray;
+        float gain = 0, offset = 7;
+        ASSERT_EQ(MT_LensAutoCalib(&c.h, &gain, &offset), 0) << int(k.range) << "/" << int(k.gain);
+        EXPECT_EQ(gain, k.lensGain) << int(k.range) << "/" << int(k.gain);
+        EXPECT_EQ(offset, k.lensOffset) << int(k.range) << "/" << int(k.gain);
+    }
 }
 
 TEST(LensFit, NeverReadsLensTransmittance)

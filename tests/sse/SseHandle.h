@@ -3,14 +3,13 @@
 // helpers to set the lens-range record's size-of-source-effect coefficients.
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
+#include "tests/support/Handles.h"
 
 namespace sse_test {
 
@@ -25,36 +24,19 @@ struct SseCoeffValues {
 
 class SseHandle {
 public:
-    SseHandle(uint32_t width, uint32_t height, uint32_t fsMapMemFlag) : width_(width), height_(height)
+    SseHandle(uint32_t width, uint32_t height, uint32_t fsMapMemFlag)
+        : blocks_(width, height, fsMapMemFlag), width_(width), height_(height)
     {
-        MT_CREATE_PARAM param{width, height, fsMapMemFlag};
-        _MEM_TAB table[2] = {};
-        if (MT_GetMemSize(&param, table) != MT_OK) {
-            throw std::runtime_error("MT_GetMemSize failed");
+        if (blocks_.createResult != MT_OK) {
+            throw std::runtime_error("creating the handle failed");
         }
-        for (int i = 0; i < 2; ++i) {
-            blocks_[i] = std::aligned_alloc(128, table[i].size);
-            std::memset(blocks_[i], 0, table[i].size);
-            table[i].base = blocks_[i];
-        }
-        void* handle = nullptr;
-        if (MT_Create(&param, table, &handle) != MT_OK) {
-            throw std::runtime_error("MT_Create failed");
-        }
-        h = static_cast<MT_HANDLE*>(handle);
+        h = blocks_.get();
         frame.assign(static_cast<size_t>(width) * height, 0);
         h->sseFrame.frame = frame.data();
         h->sseFrame.one = 1.0f;
         h->sseFrame.two = 2.0f;
         h->sseFrame.preObjDiameter = 65535.0f;
     }
-    ~SseHandle()
-    {
-        std::free(blocks_[0]);
-        std::free(blocks_[1]);
-    }
-    SseHandle(const SseHandle&) = delete;
-    SseHandle& operator=(const SseHandle&) = delete;
 
     // Writes the coefficients into the record of the handle's lens and range.
     void setCoeffs(const SseCoeffValues& v)
@@ -95,13 +77,16 @@ public:
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
 
+private:
+    tavix_test::FloatHandle blocks_;  // owns both blocks; declared first so it outlives h
+
+public:
     MT_HANDLE* h = nullptr;
     std::vector<uint16_t> frame;
 
 private:
     uint32_t width_;
     uint32_t height_;
-    void* blocks_[2] = {nullptr, nullptr};
 };
 
 }  // namespace sse_test

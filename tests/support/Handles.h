@@ -7,21 +7,48 @@
 //   tavix_test::FixedHandle q(384, 288);
 
 #include <cstdint>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "algorithm/MTLib.h"
 
 namespace tavix_test {
 
 // One block of at least `size` bytes (rounded up to 128), 128-byte aligned and
-// zeroed; a size of 0 still gets a real (128-byte) allocation.
-inline void* allocBlock(uint32_t size)
+// zeroed; a size of 0 still gets a real (128-byte) allocation. The block ends
+// right at an inaccessible page, so any read or write past it (say, a record
+// index beyond the calibration area at the end of block 0) faults at once,
+// with or without the sanitizers.
+struct GuardedBlock {
+    void* mapping = nullptr;
+    size_t mappingSize = 0;
+    void* base = nullptr;
+};
+
+inline GuardedBlock allocBlock(uint32_t size)
 {
-    const size_t n = (static_cast<size_t>(size) + 127) / 128 * 128;
-    void* p = std::aligned_alloc(128, n == 0 ? 128 : n);
-    if (p != nullptr) std::memset(p, 0, n == 0 ? 128 : n);
-    return p;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t n = (static_cast<size_t>(size) + 127) / 128 * 128;
+    if (n == 0) n = 128;
+    const size_t dataPages = (n + page - 1) / page;
+    GuardedBlock b;
+    b.mappingSize = (dataPages + 1) * page;
+    void* m = mmap(nullptr, b.mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return GuardedBlock{};
+    auto* guard = static_cast<uint8_t*>(m) + dataPages * page;
+    mprotect(guard, page, PROT_NONE);
+    b.mapping = m;
+    b.base = guard - n;  // page-aligned end minus a multiple of 128: 128-aligned
+    return b;
+}
+
+inline void freeBlock(GuardedBlock& b)
+{
+    if (b.mapping != nullptr) munmap(b.mapping, b.mappingSize);
+    b = GuardedBlock{};
 }
 
 class HandleBlocks {
@@ -36,8 +63,7 @@ public:
     void release()
     {
         for (int i = 0; i < 2; ++i) {
-            std::free(owned_[i]);
-            owned_[i] = nullptr;
+            freeBlock(owned_[i]);
             table[i].base = nullptr;
         }
         handle = nullptr;
@@ -52,12 +78,12 @@ protected:
     {
         owned_[0] = allocBlock(size0);
         owned_[1] = allocBlock(size1);
-        table[0] = _MEM_TAB{owned_[0], size0, 128, 0, 1};
-        table[1] = _MEM_TAB{owned_[1], size1, 128, 0, 0};
+        table[0] = _MEM_TAB{owned_[0].base, size0, 128, 0, 1};
+        table[1] = _MEM_TAB{owned_[1].base, size1, 128, 0, 0};
     }
 
 private:
-    void* owned_[2] = {nullptr, nullptr};
+    GuardedBlock owned_[2];
 };
 
 class FloatHandle : public HandleBlocks {

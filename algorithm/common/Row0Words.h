@@ -1,0 +1,101 @@
+#pragma once
+// Row 0 of the additional lines: the 14-bit words and the selector fields
+// both handle types decode the same way (only the sensor temperatures are
+// converted in each variant's own arithmetic).
+
+#include <cstdint>
+
+#include "algorithm/MTLib.h"
+#include "algorithm/common/CalibRecord.h"
+
+namespace mt_common {
+
+constexpr uint32_t kSensorType178 = 178;
+constexpr uint32_t kSensorType48 = 48;
+constexpr char kCavityFromSensorModel[] = "KorvelArcModelA";
+
+// Row 0 carries 14 significant bits; values from 8192 up encode 8192 - v.
+inline int32_t signed14(uint16_t word)
+{
+    const int32_t v = word & 0x3FFF;
+    return v < 8192 ? v : 8192 - v;
+}
+
+inline uint16_t bits14(uint16_t word) { return static_cast<uint16_t>(word & 0x3FFF); }
+
+// Sensor type 178 sends cavity, reading and gain in words 0..2; the parser
+// expects reading, cavity and (in word 5) gain.
+inline void reorderRow0For178(uint32_t sensorType, uint16_t* row0)
+{
+    if (sensorType == kSensorType178) {
+        const uint16_t cavity = row0[0];
+        row0[0] = row0[1];
+        row0[1] = cavity;
+        row0[5] = row0[2];
+    }
+}
+
+// The camera's automatic gain for sensor type 178 follows the raw detector
+// reading; the gap between the two thresholds keeps it from toggling.
+inline uint8_t autoGain(uint8_t state, int32_t reading)
+{
+    if (state == 2) {
+        return reading > 6417 ? 2 : 1;
+    }
+    return reading > 6765 ? 2 : 1;
+}
+
+// Gain and range of sensor type 178: a gain word of 0 asks for the automatic
+// gain on range 1, any other (up to 4) is a fixed gain on range 0.
+template <class Handle>
+int32_t decodeGain178(Handle* handle, const uint16_t* row0)
+{
+    const int32_t reading = bits14(row0[0]);
+    const uint16_t g = bits14(row0[5]);
+    if (g > 4) {
+        return MT_ERR_RANGE;
+    }
+    if (g != 0) {
+        handle->gain = static_cast<uint8_t>(g);
+        handle->rangeIndex = 0;
+    } else {
+        handle->rangeIndex = 1;
+        handle->autoGainState = autoGain(handle->autoGainState, reading);
+        handle->gain = handle->autoGainState;
+    }
+    return MT_OK;
+}
+
+// Gain, frame flags, the raw words 8, 9, 11, 12 and the range of the other
+// sensor types, stopping at the first word out of range.
+template <class Handle>
+int32_t decodeSelectors(Handle* handle, const uint16_t* row0)
+{
+    const uint16_t gain = bits14(row0[5]);
+    if (gain > 4) {
+        return MT_ERR_RANGE;
+    }
+    handle->gain = static_cast<uint8_t>(gain);
+    const uint16_t flag1 = bits14(row0[6]);
+    if (flag1 > 1) {
+        return MT_ERR_RANGE;
+    }
+    handle->frameFlag1 = static_cast<uint8_t>(flag1);
+    const uint16_t flag2 = bits14(row0[7]);
+    if (flag2 > 1) {
+        return MT_ERR_RANGE;
+    }
+    handle->frameFlag2 = static_cast<uint8_t>(flag2);
+    handle->addLineWord9 = bits14(row0[9]);
+    handle->addLineWord8 = bits14(row0[8]);
+    handle->addLineWord11 = bits14(row0[11]);
+    handle->addLineWord12 = bits14(row0[12]);
+    const uint16_t range = bits14(row0[13]);
+    if (range > 4) {
+        return MT_ERR_RANGE;
+    }
+    handle->rangeIndex = static_cast<uint8_t>(range);
+    return MT_OK;
+}
+
+}  // namespace mt_common

@@ -1,0 +1,240 @@
+#include "algorithm/fixed/Conversion.h"
+#include "algorithm/fixed/Transmittance.h"
+
+#include <cstdio>
+
+#include "algorithm/CalibLayout.h"
+#include "algorithm/common/Truncate.h"
+#include "algorithm/fixed/Compensation.h"
+#include "algorithm/fixed/Handle.h"
+#include "algorithm/fixed/Kernels.h"
+#include "algorithm/fixed/Radiance.h"
+
+namespace mt_fixed {
+
+namespace {
+
+constexpr uint32_t kFirstVersionWithF = 1027;
+constexpr uint32_t kSensorRaisedMax = 178;
+constexpr int32_t kGrayMax = 16383;
+constexpr int32_t kKelvinQ8 = 69926;        // 273.15 K in 1/256
+constexpr int64_t kKelvinQ12 = 1118822;     // 273.15 K in Q12
+constexpr int64_t kDesignKelvinQ12 = int64_t{1} << 22;  // 1024 K
+
+// Two's-complement wrap of the 32- and 64-bit arithmetic, done on unsigned
+// values so that the wrap is defined.
+int32_t add32(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t sub32(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t mul32(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+int64_t add64(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+int64_t sub64(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+int64_t mul64(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// Arithmetic right shift (toward minus infinity) without shifting a negative value.
+int64_t asr(int64_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
+int32_t asr32(int32_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
+
+bool rangeSelectorsValid(const MTI_HANDLE* h) { return h->rangeIndex <= 4 && h->gain <= 4; }
+
+// Calibrated limits of the current range, 1/256 degC. For sensor type 178 the
+// upper limit follows the cavity's rise over its calibration value, converted
+// from 1/50 to 1/256 degC, in both directions (as the floating-point variant).
+void rangeLimits(const MTI_HANDLE* h, int32_t* minTemp, int32_t* maxTemp)
+{
+    using namespace mt_calib;
+    const void* cal = h->calibParam;
+    const uint32_t r = h->rangeIndex;
+    *minTemp = i32(cal, kMinTemp + 4 * r);
+    int32_t maxT = i32(cal, kMaxTemp + 4 * r);
+    if (u32(cal, kSensorType) == kSensorRaisedMax) {
+        const uint32_t m = indexM(lensIndex(h), r, h->gain);
+        maxT = MT_RaiseMaxTemp178(maxT, h->curCavTemp, i32(cal, kCalibCavTemp + 4 * m));
+    }
+    *maxTemp = maxT;
+}
+
+
+}  // namespace
+
+int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* h, const MTI_POINT* point)
+{
+    if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
+        return MT_ERR_NULL;
+    }
+    if (!rangeSelectorsValid(h)) {
+        return MT_ERR_RANGE;
+    }
+    const bool trace = h->debugLevel <= 1;
+    const auto g = static_cast<int32_t>(point->gray - static_cast<uint32_t>(h->curBaseGray));
+    const int64_t r1 = h->rspnsRate1;
+    const int64_t r2 = h->rspnsRate2;
+    if (trace) {
+        std::printf("MT_Gray2Temp: pointGray = %d,\t\tcurBaseGray = %d\n", static_cast<int>(point->gray),
+                    h->curBaseGray);
+        std::printf("MT_Gray2Temp: outOptDiffGray = %d,\t\tcalibBaseGray = %d\n", h->optDiffGray,
+                    static_cast<int>(h->calibBaseGray));
+        std::printf("MT_Gray2Temp: hepGray = %d,\t\tzerosetGray = %d\n", h->hepDiffGray, h->zeroSetDiffGray);
+        std::printf("MT_Gray2Temp: outOptDiffGray = %d,\t\tcalibBaseGray = %d\n", h->optDiffGray,
+                    static_cast<int>(h->calibBaseGray));
+        std::printf("MT_Gray2Temp: respnsRate1 = %lld,\t\trespnsRate2 = %lld\n", static_cast<long long>(r1),
+                    static_cast<long long>(r2));
+    }
+
+    // 1 / r1 in Q14.
+    const int32_t inv0 = mt_common::truncToInt32(4294967296.0 * 16384.0 / static_cast<double>(r1));
+    int32_t inv1 = 0;
+    int32_t y = 0;
+    if (r2 >= 0 && r2 <= 511) {
+        y = asr32(mul32(g, inv0), 14);
+    } else {
+        // Discriminant r1^2 + 4 g r2 in Q32.
+        const int64_t r1s = asr(r1, 5);
+        const int64_t disc = add64(asr(mul64(r1s, r1s), 22), mul64(mul64(4, g), r2));
+        if (asr(disc, 9) == 0) {
+            return MT_ERR_RANGE;
+        }
+        int64_t s = 0;  // sqrt(disc) in Q20
+        const int32_t rc = MTI_SqrtFine(mul64(disc, 256), &s);
+        if (rc != MT_OK) {
+            return rc;
+        }
+        inv1 = mt_common::truncToInt32(4294967296.0 / static_cast<double>(r2));
+        y = low32(asr(mul64(sub64(mul64(s, 4096), r1), inv1), 33));
+    }
+    if (trace) {
+        std::printf("MT_Gray2Temp: R = %d,\tB = %d,\tO = %d\tF = %d \n", h->R, h->B, h->O, h->F);
+        std::printf("MT_Gray2Temp: compensatedGray = %d\n", y);
+        std::printf("MT_Gray2Temp: reviseRateInv0 = %d,\t\treviseRateInv1 = %d\n", inv0, inv1);
+    }
+
+    // Before 1027 the response has no F term: 1.0 (256) in its place, as in
+    // the other direction.
+    const bool useF = mt_calib::u32(h->calibParam, mt_calib::kVersion) >= kFirstVersionWithF;
+    const int32_t coeff[4] = {h->R, h->B, h->O, useF ? h->F : 256};
+    int32_t kelvin = 0;  // 1/256 K
+    int32_t rc = MT_ResponseEXPInv(&kelvin, coeff, y);
+    if (rc != MT_OK) {
+        return rc;
+    }
+    int32_t bbTemp = sub32(kelvin, kKelvinQ8);  // 1/256 degC
+
+    int32_t minTemp = 0;
+    int32_t maxTemp = 0;
+    rangeLimits(h, &minTemp, &maxTemp);
+    int32_t status = MT_OK;
+    if (bbTemp > maxTemp) {
+        bbTemp = maxTemp;
+        status = MT_ST_ABOVE_MAX;
+    } else if (bbTemp < minTemp) {
+        bbTemp = minTemp;
+        status = MT_ST_BELOW_MIN;
+    }
+    bbTemp = mul32(bbTemp, 16);  // Q12 degC
+    if (trace) {
+        std::printf("MT_Gray2Temp: maxTemp = %d,\t\tminTemp = %d\n", maxTemp, minTemp);
+        std::printf("MT_Gray2Temp: bbTemp = %d\n", bbTemp);
+    }
+
+    int32_t objTemp = 0;  // 1/256 degC
+    rc = MT_BBtemp2Objtemp(&objTemp, h, bbTemp);
+    if (rc != MT_OK) {
+        return rc;
+    }
+    if (MT_DistTempCompActive(h)) {
+        objTemp = add32(low32(asr(mul64(objTemp, h->distempCompk), 23)), low32(h->distempCompb));
+        if (trace) {
+            std::printf("MT_Gray2Temp: distempCompk = %d,distempCompb = %d\n", low32(h->distempCompk),
+                        low32(h->distempCompb));
+        }
+    }
+    *out = asr32(objTemp, 2);  // 1/64 degC
+    if (trace) {
+        std::printf("MT_Gray2Temp: objTemp = %d\n", *out);
+    }
+    return status;
+}
+
+int32_t MT_Temp2Gray(uint32_t* out, MTI_HANDLE* h, const MTI_POINT* point, uint16_t atmTrsmit)
+{
+    if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
+        return MT_ERR_NULL;
+    }
+    if (!rangeSelectorsValid(h)) {
+        return MT_ERR_RANGE;
+    }
+    const int32_t temp = point->temperature;  // 1/256 degC
+    if (static_cast<int64_t>(temp) + kKelvinQ8 < 1) {
+        return MT_ERR_RANGE;
+    }
+    MTI_POINT work{};
+    work.emiss = point->emiss;
+    work.refTemp = point->refTemp;
+    work.temperature = temp;
+    if (MT_DistTempCompActive(h)) {
+        work.temperature = add32(low32(asr(mul64(h->distempCompkInv, temp), 23)), low32(h->distempCompbInv));
+        if (h->debugLevel <= 1) {
+            std::printf("MT_Temp2Gray:  distempCompk = %d,distempCompb = %d\n", low32(h->distempCompk),
+                        low32(h->distempCompb));
+        }
+    }
+    // Past 1024 K the object's fourth power no longer fits 64 bits: outside
+    // the design rather than a wrapped signal.
+    if (static_cast<int64_t>(work.temperature) * 16 + kKelvinQ12 >= kDesignKelvinQ12) {
+        return MT_ERR_RANGE;
+    }
+    int32_t bbTemp = 0;  // 1/256 degC
+    int32_t rc = MT_Objtemp2BBtemp(&bbTemp, h, &work, atmTrsmit);
+    if (rc != MT_OK) {
+        return rc;
+    }
+
+    int32_t minTemp = 0;
+    int32_t maxTemp = 0;
+    rangeLimits(h, &minTemp, &maxTemp);
+    int32_t status = MT_OK;
+    if (bbTemp >= maxTemp) {
+        status = MT_ST_ABOVE_MAX;
+    } else if (bbTemp < minTemp) {
+        status = MT_ST_BELOW_MIN;
+    }
+
+    // Milli-kelvin for the response; a value that would not fit the 32-bit
+    // arithmetic is outside the design.
+    const int64_t milli = static_cast<int64_t>(bbTemp) * 1000;
+    const int64_t milliKelvin = milli / 256 + 273150;
+    if (milli > INT32_MAX || milli < INT32_MIN || milliKelvin > INT32_MAX) {
+        return MT_ERR_RANGE;
+    }
+    const int32_t coeff[4] = {h->R, h->B, h->O, h->F};
+    const uint8_t useF = mt_calib::u32(h->calibParam, mt_calib::kVersion) >= kFirstVersionWithF ? 1 : 0;
+    int32_t g0 = 0;
+    rc = MT_ResponseEXP(&g0, coeff, static_cast<int32_t>(milliKelvin), useF);
+    if (rc != MT_OK) {
+        return rc;
+    }
+    const int64_t rated = asr(mul64(add64(mul64(h->rspnsRate2, g0), h->rspnsRate1), g0), 32);
+    const int32_t gray = add32(h->curBaseGray, low32(rated));
+    *out = gray < 0 ? 0u : (gray > kGrayMax ? static_cast<uint32_t>(kGrayMax) : static_cast<uint32_t>(gray));
+    return status;
+}
+
+}  // namespace mt_fixed

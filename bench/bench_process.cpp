@@ -1,0 +1,130 @@
+// The per-point process over a whole gray-to-temperature table (16384
+// grays) for the test camera, in each path. "Recompute" bumps the state
+// epoch before every call, which is what each call cost before the derived
+// state was memoised; the plain runs are the memoised road. Time per point:
+// the reported time divided by 16384 (also given as the "per_point" counter,
+// in ns).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "algorithm/float/Handle.h"
+#include "algorithm/fixed/Handle.h"
+#include "tests/support/Camera.h"
+
+namespace {
+
+using namespace tavix_test;
+
+constexpr uint32_t kGrays = 16384;
+
+struct Blocks {
+    explicit Blocks(uint32_t size0, uint32_t size1)
+    {
+        table[0] = _MEM_TAB{alloc(size0), size0, 128, 0, 1};
+        table[1] = _MEM_TAB{alloc(size1), size1, 128, 0, 0};
+    }
+    ~Blocks()
+    {
+        std::free(table[0].base);
+        std::free(table[1].base);
+    }
+    static void* alloc(uint32_t size)
+    {
+        const size_t n = size == 0 ? 128 : (static_cast<size_t>(size) + 127) / 128 * 128;
+        void* p = std::aligned_alloc(128, n);
+        std::memset(p, 0, n);
+        return p;
+    }
+    _MEM_TAB table[2];
+    void* handle = nullptr;
+};
+
+Blocks* floatCamera(camera::Model model)
+{
+    MT_CREATE_PARAM param{camera::kWidth, camera::kHeight, 0};
+    _MEM_TAB sizes[2] = {};
+    MT_GetMemSize(&param, sizes);
+    auto* b = new Blocks(sizes[0].size, sizes[1].size);
+    MT_Create(&param, b->table, &b->handle);
+    camera::installFloat(b->handle, camera::writeFloatBlock(model).data(), 0);
+    static_cast<MT_HANDLE*>(b->handle)->interParam[0] = camera::kSentBaseGray[0];
+    return b;
+}
+
+Blocks* fixedCamera()
+{
+    MTI_CREATE_PARAM param{camera::kWidth, camera::kHeight};
+    auto* b = new Blocks(14848, 0);
+    MTI_Create(&param, b->table, &b->handle);
+    camera::installFixed(b->handle, camera::writeIntegerBlock().data(), 0);
+    return b;
+}
+
+template <bool Recompute>
+void floatTable(benchmark::State& state, int32_t (*run)(void*, int32_t, MT_POINT*), camera::Model model)
+{
+    Blocks* b = floatCamera(model);
+    MT_HANDLE* h = static_cast<MT_HANDLE*>(b->handle);
+    std::vector<float> table(kGrays);
+    for (auto _ : state) {
+        for (uint32_t g = 0; g < kGrays; ++g) {
+            if (Recompute) mt_float::bumpStateEpoch(h);
+            MT_POINT p = camera::floatPoint(g);
+            run(h, 0, &p);
+            table[g] = p.temperature;
+        }
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["per_point"] =
+        benchmark::Counter(static_cast<double>(kGrays), benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+    delete b;
+}
+
+template <bool Recompute>
+void fixedTable(benchmark::State& state)
+{
+    Blocks* b = fixedCamera();
+    MTI_HANDLE* h = static_cast<MTI_HANDLE*>(b->handle);
+    std::vector<int32_t> table(kGrays);
+    for (auto _ : state) {
+        for (uint32_t g = 0; g < kGrays; ++g) {
+            if (Recompute) mt_fixed::bumpStateEpoch(h);
+            MTI_POINT p = camera::fixedPoint(g);
+            MTI_Process(h, 0, &p);
+            table[g] = p.temperature;
+        }
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["per_point"] =
+        benchmark::Counter(static_cast<double>(kGrays), benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+    delete b;
+}
+
+void BM_Process_FourthPower(benchmark::State& s) { floatTable<false>(s, MT_Process, camera::Model::FourthPower); }
+void BM_Process_FourthPower_Recompute(benchmark::State& s) { floatTable<true>(s, MT_Process, camera::Model::FourthPower); }
+void BM_Process_Planck(benchmark::State& s) { floatTable<false>(s, MT_Process, camera::Model::Planck); }
+void BM_Process_Planck_Recompute(benchmark::State& s) { floatTable<true>(s, MT_Process, camera::Model::Planck); }
+void BM_ProcessOL_FourthPower(benchmark::State& s) { floatTable<false>(s, MT_Process_OL, camera::Model::FourthPower); }
+void BM_ProcessOL_FourthPower_Recompute(benchmark::State& s) { floatTable<true>(s, MT_Process_OL, camera::Model::FourthPower); }
+void BM_ProcessOL_Planck(benchmark::State& s) { floatTable<false>(s, MT_Process_OL, camera::Model::Planck); }
+void BM_ProcessOL_Planck_Recompute(benchmark::State& s) { floatTable<true>(s, MT_Process_OL, camera::Model::Planck); }
+void BM_ProcessFixed(benchmark::State& s) { fixedTable<false>(s); }
+void BM_ProcessFixed_Recompute(benchmark::State& s) { fixedTable<true>(s); }
+
+BENCHMARK(BM_Process_FourthPower)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Process_FourthPower_Recompute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Process_Planck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Process_Planck_Recompute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessOL_FourthPower)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessOL_FourthPower_Recompute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessOL_Planck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessOL_Planck_Recompute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessFixed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessFixed_Recompute)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// Handles over plain zeroed storage with their own calibration block, so the
+// conversion and base-gray routines can be driven without the create path.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "algorithm/CalibLayout.h"
+#include "algorithm/MTLib.h"
+
+namespace mainroad_b {
+
+inline uint32_t cell(uint32_t l, uint32_t r, uint32_t g) { return mt_calib::indexM(l, r, g); }
+
+struct FloatRig {
+    MT_HANDLE h{};
+    MT_CALIB_PARAM calib{};
+    int32_t inter[4] = {0, 0, 0, 0};
+
+    FloatRig()
+    {
+        h.calibParam = &calib;
+        h.interParam = inter;
+        h.width = 64;
+        h.height = 48;
+        h.sensorType = 32;
+        h.gain = 2;
+        h.debugLevel = 6;
+        h.envParam.atmTemp = 20.0f;
+        h.rspnsRate1 = 1.0f;
+        h.rspnsRate2 = 0.0f;
+        h.R = 100000.0f;
+        h.B = 1500.0f;
+        h.O = -50.0f;
+        h.F = 1.0f;
+        version(1027);
+        sensor(32);
+    }
+    void version(uint32_t v) { mt_calib::write<uint32_t>(&calib, mt_calib::kVersion, v); }
+    void sensor(uint32_t v) { mt_calib::write<uint32_t>(&calib, mt_calib::kSensorType, v); }
+    void f32(uint32_t offset, float v) { mt_calib::write<float>(&calib, offset, v); }
+    void range(uint32_t r, float minT, float maxT)
+    {
+        f32(mt_calib::kMinTemp + 4 * r, minT);
+        f32(mt_calib::kMaxTemp + 4 * r, maxT);
+    }
+};
+
+struct FixedRig {
+    MTI_HANDLE h{};
+    MT_CALIB_PARAM calib{};
+
+    FixedRig()
+    {
+        h.calibParam = &calib;
+        h.width = 64;
+        h.height = 48;
+        h.sensorType = 32;
+        h.gain = 2;
+        h.debugLevel = 6;
+        h.envParam = MTI_ENV_PARAM{1000, 60, 0, 1000, 30, 10000, 16384, 0};
+        h.rspnsRate1 = int64_t{1} << 32;
+        h.rspnsRate2 = 0;
+        h.R = 100000 * 256;
+        h.B = 1500 * 16384;
+        h.O = -50 * 256;
+        h.F = 256;
+        h.distempCompFlag = 0;
+        version(1027);
+        sensor(32);
+        i32(mt_calib::kIntSensorTempK, 1);
+    }
+    void version(uint32_t v) { mt_calib::write<uint32_t>(&calib, mt_calib::kVersion, v); }
+    void sensor(uint32_t v) { mt_calib::write<uint32_t>(&calib, mt_calib::kSensorType, v); }
+    void i32(uint32_t offset, int32_t v) { mt_calib::write<int32_t>(&calib, offset, v); }
+    void range(uint32_t r, int32_t minT, int32_t maxT)  // 1/256 degC
+    {
+        i32(mt_calib::kMinTemp + 4 * r, minT);
+        i32(mt_calib::kMaxTemp + 4 * r, maxT);
+    }
+};
+
+// Standard output of one call, for the trace formats.
+template <typename F>
+std::string captured(F&& f)
+{
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace mainroad_b
