@@ -81,7 +81,9 @@ int32_t MT_CompensateRise(int32_t* result, float curRise, float calibRise, const
     } else {
         v = (c <= knee) ? (c - knee) * s1 + (knee - a) * s2 : (c - a) * s2;
     }
-    if (v < -kGrayLimit || v > kGrayLimit) {
+    // Written as "inside" so that a NaN (from NaN calibration values) fails
+    // the range test instead of truncating to INT32_MIN with success.
+    if (!(v >= -kGrayLimit && v <= kGrayLimit)) {
         *result = 0;
         return MT_ERR_COMP;
     }
@@ -109,7 +111,9 @@ int32_t MT_CompensateHEP_QOR(int32_t* result, float curDiff, float calibDiff, co
     }
     const float d = curDiff - calibDiff;
     const float v = c2 * (d * d) + c1 * d;
-    if (v < -kGrayLimit || v > kGrayLimit) {
+    // Written as "inside" so that a NaN (from NaN calibration values) fails
+    // the range test instead of truncating to INT32_MIN with success.
+    if (!(v >= -kGrayLimit && v <= kGrayLimit)) {
         *result = 0;
         return MT_ERR_COMP;
     }

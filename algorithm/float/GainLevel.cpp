@@ -6,11 +6,14 @@ namespace mt_float {
 
 int32_t MT_DecideGainLevel(MT_HANDLE* handle, const MT_POINT* point)
 {
-    if (handle == nullptr || point == nullptr || handle->calibParam == nullptr) {
+    if (handle == nullptr || point == nullptr) {
         return MT_ERR_NULL;
     }
     if (static_cast<uint32_t>(handle->width) * handle->height == 0) {
         return MT_ERR_RANGE;
+    }
+    if (handle->calibParam == nullptr) {
+        return MT_ERR_NULL;
     }
     const MT_CALIB_PARAM* calib = handle->calibParam;
     float g[4];

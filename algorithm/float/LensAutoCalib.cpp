@@ -45,12 +45,13 @@ int32_t fitFromLensValues(const MT_HANDLE* h, const void* cal, uint32_t l, float
     }
     const uint32_t r = rangeIndex(h);
     const uint32_t g = gainIndex(h);
-    // The host supplies four pairs: ranges 0 and 1 at gains 1 and 2. Any other
-    // range or gain has no pair of its own.
-    if (r > 1 || g < 1 || g > 2) {
+    // The host supplies four pairs, meant for ranges 0 and 1 at gains 1 and 2;
+    // an index that names no stored pair is refused rather than read.
+    const int32_t pairIndex = static_cast<int32_t>(r) + 2 * (static_cast<int32_t>(g) - 1);
+    if (pairIndex < 0 || pairIndex > 3) {
         return MT_ERR_RESPONSE;
     }
-    const uint32_t pair = r + 2 * (g - 1);
+    const auto pair = static_cast<uint32_t>(pairIndex);
     const float kLens = static_cast<float>(h->lensCalibArea->ratio[pair]) / 100000.0f;
     const uint32_t bLens = h->lensCalibArea->gray[pair];
     const float bLensF = static_cast<float>(bLens);

@@ -136,7 +136,10 @@ int32_t process(void* handle, int32_t mode, MT_POINT* point, uint32_t path)
         return MT_ERR_NULL;
     }
     MT_HANDLE* h = static_cast<MT_HANDLE*>(handle);
-    if (point->emiss < 0.005f || point->emiss > 1.0f || point->refTemp < -273.15f || point->distance < 0.0f) {
+    // Written as "inside the range" so that a NaN parameter is refused too,
+    // instead of producing a NaN temperature with success.
+    if (!(point->emiss >= 0.005f && point->emiss <= 1.0f) || !(point->refTemp >= -273.15f) ||
+        !(point->distance >= 0.0f)) {
         return MT_ERR_RANGE;
     }
     if (h->debugLevel <= 2) {

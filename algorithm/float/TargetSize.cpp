@@ -321,7 +321,8 @@ extern "C" int32_t MT_SSECompParamCal(void* handle, uint8_t /*unused*/, float* f
                 d = c.tagDiameter;
             }
             k = k1 = MT_SSEFactor(c, d);
-        } else {
+        } else if (c.tagDiameter <= 1.0f) {
+            // A NaN tagDiameter takes neither branch: k stays 1.0 and C 0.
             const uint16_t* box = h->sseTable2 + 4 * (label - 1);
             const uint32_t rowMin = box[0];
             const uint32_t rowMax = std::min<uint32_t>(box[1], height - 1);

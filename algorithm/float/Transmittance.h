@@ -11,9 +11,9 @@ namespace mt_float {
 
 // Fills env's three distance coefficients from the calibration copy of the
 // handle (MT_HANDLE*) for its lens and range, computes the transmittance and
-// stores it in env->atmTrsmit. Returns 0, -305 when the model gives no
-// transmittance (env->atmTrsmit keeps its old value), -19 when the handle's
-// range index is above 4 (a lens index above 4 selects lens 0).
+// stores it in env->atmTrsmit. Returns 0, or -305 when the model gives no
+// transmittance (env->atmTrsmit keeps its old value). A lens or range index
+// above 4 selects record 0.
 int32_t MT_SetAtmTrsmit(void* handle, MT_ENV_PARAM* env);
 
 // The model itself. lensRangeRecord points to the 32-byte lens-range record of

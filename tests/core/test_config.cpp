@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
@@ -216,7 +217,7 @@ TEST(FloatKeys, HumidityDistanceAndMilliUnits)
     ASSERT_EQ(sendF(h.raw(), 6, 99999), 0);
     EXPECT_EQ(getF(h.raw(), 6), 99999);
     ASSERT_EQ(sendF(h.raw(), 7, 2000), 0);
-    EXPECT_FLOAT_EQ(h.get()->envParam.distance, 0.002f);
+    EXPECT_EQ(h.get()->envParam.distance, 0.002f);
     EXPECT_EQ(getF(h.raw(), 7), 2000);
     ASSERT_EQ(sendF(h.raw(), 5, -12500), 0);
     EXPECT_FLOAT_EQ(h.get()->envParam.atmTemp, -12.5f);
@@ -377,6 +378,120 @@ TEST(Keys, FrameSizeCannotOutgrowTheCreatedFrame)
     // Points are checked against the current frame.
     EXPECT_EQ(sendF(f.raw(), 24, 127), 0);
     EXPECT_EQ(sendF(f.raw(), 23, 32), -19);
+}
+
+// Every gettable key of a fresh handle, in key order.
+template <class GetFn>
+std::vector<int32_t> allGets(void* h, const std::vector<uint32_t>& keys, GetFn get)
+{
+    std::vector<int32_t> out;
+    for (uint32_t k : keys) out.push_back(get(h, k));
+    return out;
+}
+
+struct SetCase {
+    uint32_t key;
+    int32_t value;     // in range, and unlike the default where the key stores anything
+    int32_t reported;  // what the get of the same key then reports
+};
+
+// A set writes its own field and nothing else: on a fresh handle each key in
+// turn is set, then every get is compared with the fresh handle's.
+TEST(FloatKeys, EachSetChangesOnlyItsOwnKey)
+{
+    const SetCase cases[] = {
+        {1, 101, 101}, {2, 102, 102}, {3, 103, 103}, {4, 104, 104}, {5, -12500, -12500}, {6, 45000, 45000},
+        {7, 123000, 123000}, {8, 1500, 1500}, {9, 25000, 25000}, {10, 500, 0}, {11, 3, 3}, {12, 4, 4},
+        {13, 2, 2}, {14, 0, 0}, {15, 80, 80}, {16, 116, 116}, {17, 1, 1}, {18, 1, 1}, {19, 950, 950},
+        {20, 800, 800}, {21, -15000, -15000}, {22, 2, 2}, {23, 10, 10}, {24, 11, 11}, {25, 35000, 35000},
+        {26, 900, 900}, {27, 5000, 5000}, {28, 1234, 1234}, {29, 30, 30}, {30, 7, 7}, {33, 1, 1},
+        {34, -5000, -5000}, {35, 3, 3}, {36, 1, 1}, {37, 2500, 2500}, {38, 2, 2}, {39, 1, 1},
+        {40, -250000, -250000}, {41, -100, -100}, {42, 12000, 12000}, {43, 500, 500}, {44, 2500, 2500},
+        {45, 1, 1}, {46, 48, 48}, {47, 40, 40}, {48, 1, 1}, {49, -1500, -1500}, {50, -20000, -20000},
+        {51, 1500, 1500}, {52, 1, 1}, {53, 1, 1}, {54, 0, 0}, {55, 1, 1}, {56, 1, 1}, {57, 1, 1}, {58, 1, 1},
+        {59, 1, 0}, {60, 1, 1}, {61, 1, 1}, {62, 1, 1},
+    };
+    std::vector<uint32_t> keys;
+    for (uint32_t k = 1; k <= 66; ++k) {
+        if (k != 31 && k != 63) keys.push_back(k);
+    }
+    auto calib = CalibBuilder::floatLayout(1031).sensorTempK(0.5f).sensorTempB(-10.0f).byte14157(5);
+    FloatHandle fresh(64, 48, 0);
+    ASSERT_EQ(MT_SetCalibParam(fresh.raw(), calib.data()), 0);
+    const auto base = allGets(fresh.raw(), keys, getF);
+    for (const auto& c : cases) {
+        FloatHandle h(64, 48, 0);
+        ASSERT_EQ(MT_SetCalibParam(h.raw(), calib.data()), 0);
+        ASSERT_EQ(sendF(h.raw(), c.key, c.value), 0) << "key " << c.key;
+        const auto now = allGets(h.raw(), keys, getF);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const int32_t want = keys[i] == c.key ? c.reported : base[i];
+            EXPECT_EQ(now[i], want) << "after key " << c.key << ": get " << keys[i];
+        }
+    }
+}
+
+TEST(FixedKeys, EachSetChangesOnlyItsOwnKey)
+{
+    // sensorTempK 2, sensorTempB 100 (integer layout).
+    const SetCase cases[] = {
+        {1, 101, 201}, {2, 102, 202}, {3, 103, 203}, {4, 104, 204},
+        {5, 163840, 1000000},      // 20 degC: 1000 in 1/50 degC
+        {6, 409600, 5000000},      // 50 %
+        {7, 40960, 500000000},     // 5 m: 500 cm
+        {8, 1500, 1500000}, {9, 25000, 25000000}, {11, 3, 3}, {12, 4, 4}, {13, 2, 2}, {14, 0, 0},
+        {15, 80, 80}, {16, 51, 25}, {17, 1, 1}, {18, 1, 1},
+        {19, 4096, 500000},        // 500 per mille
+        {20, 6554, 800000},        // t = 8000: 800 per mille
+        {21, -122880, -14999000},  // -15 degC: (-150000 + 5) / 10 truncates to -14999 m degC
+        {22, 2, 2}, {23, 10, 10}, {24, 11, 11}, {25, 2000, 2000}, {26, 900, 900}, {27, 5000, 5000},
+        {28, 1234, 1234}, {29, 30, 30}, {30, 7, 7},
+        {34, -40960, -4999000},    // -5 degC
+        {35, 3, 3}, {36, 1, 1}, {37, 2500, 2500000}, {38, 2, 2}, {45, 1, 1}, {46, 48, 48}, {47, 40, 40},
+        {48, 1, 1}, {49, -1500, -1500}, {50, -20000, -20000}, {51, 1500, 1500}, {52, 1, 1}, {67, 0, 0},
+        {68, 1, 0},
+    };
+    std::vector<uint32_t> keys;
+    for (uint32_t k = 1; k <= 68; ++k) {
+        const bool none = k == 10 || k == 31 || k == 33 || (k >= 39 && k <= 44) || (k >= 53 && k <= 66);
+        if (!none) keys.push_back(k);
+    }
+    auto calib = CalibBuilder::integerLayout().raw<int32_t>(mt_calib::kIntSensorTempK, 2).raw<int32_t>(
+        mt_calib::kIntSensorTempB, 100);
+    FixedHandle fresh(64, 48);
+    std::memcpy(fresh.get()->calibParam, calib.data(), MT_CALIB_SIZE);
+    const auto base = allGets(fresh.raw(), keys, getI);
+    for (const auto& c : cases) {
+        FixedHandle h(64, 48);
+        std::memcpy(h.get()->calibParam, calib.data(), MT_CALIB_SIZE);
+        ASSERT_EQ(sendI(h.raw(), c.key, c.value), 0) << "key " << c.key;
+        const auto now = allGets(h.raw(), keys, getI);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const int32_t want = keys[i] == c.key ? c.reported : base[i];
+            EXPECT_EQ(now[i], want) << "after key " << c.key << ": get " << keys[i];
+        }
+    }
+}
+
+// The check is the only range test: a set applies whatever it is given.
+TEST(Keys, SetStoresUncheckedValues)
+{
+    FloatHandle f(32, 32, 0);
+    FixedHandle q(32, 32);
+    const KeyValue unchecked[] = {{35, 200}, {12, 9}, {30, 0}, {22, 7}};
+    for (const auto& u : unchecked) {
+        MT_CONFIG_ITEM it{u.key, u.value};
+        EXPECT_EQ(MT_CheckConfig(f.raw(), &it), -19) << u.key;
+        EXPECT_EQ(MT_SetConfig(f.raw(), &it), 0) << u.key;
+        EXPECT_EQ(getF(f.raw(), u.key), u.value) << u.key;
+        EXPECT_EQ(MTI_CheckConfig(q.raw(), &it), -19) << u.key;
+        EXPECT_EQ(MTI_SetConfig(q.raw(), &it), 0) << u.key;
+        EXPECT_EQ(getI(q.raw(), u.key), u.value) << u.key;
+    }
+    MT_CONFIG_ITEM lens{13, 9};
+    EXPECT_EQ(MTI_CheckConfig(q.raw(), &lens), -19);
+    EXPECT_EQ(MTI_SetConfig(q.raw(), &lens), 0);
+    EXPECT_EQ(getI(q.raw(), 13), 9);
 }
 
 TEST(FixedKeys, SensorFiveReport)

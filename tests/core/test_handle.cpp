@@ -1,6 +1,7 @@
 // Memory tables, creation and cloning of handles of both variants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "algorithm/MTLib.h"
 #include "algorithm/float/Handle.h"
 #include "tests/support/CalibBuilder.h"
+#include "tests/support/Camera.h"
 #include "tests/support/Handles.h"
 
 using tavix_test::CalibBuilder;
@@ -186,6 +188,38 @@ TEST(Create, RecreatingStartsAfresh)
     EXPECT_EQ(mt_calib::u32(h.get()->calibParam, mt_calib::kVersion), 1028u);
 }
 
+// Fields no key reports, and the default calibration block.
+TEST(Create, FloatDefaultsWithoutKeys)
+{
+    FloatHandle h(64, 48, 0);
+    ASSERT_EQ(h.createResult, 0);
+    const MT_HANDLE* m = h.get();
+    EXPECT_EQ(m->autoGainState, 2);
+    EXPECT_EQ(m->curBaseGray, 8192);
+    EXPECT_EQ(m->rspnsRate1, 1.0f);
+    EXPECT_EQ(m->rspnsRate2, 0.0f);
+    EXPECT_EQ(m->lensTrsmit, 1.0f);
+    EXPECT_EQ(m->cavAtmDiff, 0.0f);
+    EXPECT_EQ(m->iveCallback, nullptr);
+    const float env[9] = {20.0f, 0.6f, 0.01f, 0.03f, 10000.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(std::memcmp(&m->envParam, env, sizeof(env)), 0);
+
+    const MT_CALIB_PARAM* c = m->calibParam;
+    EXPECT_EQ(mt_calib::u32(c, mt_calib::kVersion), 1028u);
+    EXPECT_EQ(mt_calib::u32(c, mt_calib::kLength), 14336u);
+    EXPECT_EQ(mt_calib::u32(c, mt_calib::kSensorType), 32u);
+    EXPECT_EQ(mt_calib::f32(c, mt_calib::kMinTemp), -60.0f);
+    EXPECT_EQ(mt_calib::f32(c, mt_calib::kMinTemp + 4), -60.0f);
+    EXPECT_EQ(mt_calib::f32(c, mt_calib::kMaxTemp), 180.0f);
+    EXPECT_EQ(mt_calib::f32(c, mt_calib::kMaxTemp + 4), 650.0f);
+    // Everything else is zero.
+    std::vector<uint8_t> rest(reinterpret_cast<const uint8_t*>(c), reinterpret_cast<const uint8_t*>(c) + MT_CALIB_SIZE);
+    std::memset(rest.data(), 0, 12);
+    std::memset(rest.data() + 80, 0, 8);
+    std::memset(rest.data() + 100, 0, 8);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), uint8_t{0}), MT_CALIB_SIZE);
+}
+
 TEST(FixedCreate, BlockSizes)
 {
     const struct {
@@ -224,8 +258,15 @@ TEST(FixedCreate, Defaults)
     EXPECT_EQ(q->height, 288);
     EXPECT_EQ(q->calibVersionMax, 1030u);
     EXPECT_EQ(q->rspnsRate1, 16384);
-    EXPECT_EQ(q->envParam.atmTrsmit, 16384);
+    EXPECT_EQ(q->envParam.atmTemp, 1000);
+    EXPECT_EQ(q->envParam.humidity, 60);
     EXPECT_EQ(q->envParam.distance, 1000u);
+    EXPECT_EQ(q->envParam.altitude, 30);
+    EXPECT_EQ(q->envParam.visibility, 10000);
+    EXPECT_EQ(q->envParam.atmTrsmit, 16384);
+    EXPECT_EQ(q->autoGainState, 2);
+    EXPECT_EQ(q->curBaseGray, 8192);
+    EXPECT_EQ(q->rspnsRate2, 0);
     EXPECT_EQ(q->distempCompFlag, 1);
     EXPECT_EQ(q->pointX, 192u);
     EXPECT_EQ(q->pointY, 144u);
@@ -297,6 +338,46 @@ TEST(Clone, FloatCloneOutlivesItsSource)
     MT_CONFIG_ITEM it{5, -1000};
     EXPECT_EQ(MT_SetConfig(dst.raw(), &it), 0);
     EXPECT_EQ(d->envParam.atmTemp, -1.0f);
+}
+
+// A conversion on the clone after the source is gone matches the source's.
+TEST(Clone, ConversionsMatchAfterTheSourceIsReleased)
+{
+    namespace cam = tavix_test::camera;
+    auto src = std::make_unique<FloatHandle>(cam::kWidth, cam::kHeight, 1);
+    FloatHandle dst(cam::kWidth, cam::kHeight, 1);
+    ASSERT_EQ(cam::setUpFloat(src->raw(), 1), MT_OK);
+    auto fsrc = std::make_unique<FixedHandle>(cam::kWidth, cam::kHeight);
+    FixedHandle fdst(cam::kWidth, cam::kHeight);
+    ASSERT_EQ(cam::setUpFixed(fsrc->raw(), 1), MT_OK);
+
+    const uint32_t grays[] = {4000, 8000, 12000};
+    MT_POINT before[3];
+    MTI_POINT fbefore[3];
+    for (int i = 0; i < 3; ++i) {
+        before[i] = cam::floatPoint(grays[i]);
+        ASSERT_EQ(MT_Process(src->raw(), 0, &before[i]), MT_OK);
+        fbefore[i] = cam::fixedPoint(grays[i]);
+        ASSERT_EQ(MTI_Process(fsrc->raw(), 0, &fbefore[i]), MT_OK);
+    }
+    // The grays span the range: the comparison below is not between constants.
+    ASSERT_LT(before[0].temperature, before[2].temperature);
+    ASSERT_LT(fbefore[0].temperature, fbefore[2].temperature);
+    ASSERT_EQ(MT_CloneHandle(dst.raw(), src->raw()), MT_OK);
+    ASSERT_EQ(MTI_CloneHandle(fdst.raw(), fsrc->raw()), MT_OK);
+    src.reset();
+    fsrc.reset();
+    for (int i = 0; i < 3; ++i) {
+        MT_POINT p = cam::floatPoint(grays[i]);
+        ASSERT_EQ(MT_Process(dst.raw(), 0, &p), MT_OK);
+        EXPECT_EQ(p.status, before[i].status) << grays[i];
+        EXPECT_EQ(p.temperature, before[i].temperature) << grays[i];
+        EXPECT_EQ(p.intTemperature, before[i].intTemperature) << grays[i];
+        MTI_POINT q = cam::fixedPoint(grays[i]);
+        ASSERT_EQ(MTI_Process(fdst.raw(), 0, &q), MT_OK);
+        EXPECT_EQ(q.status, fbefore[i].status) << grays[i];
+        EXPECT_EQ(q.temperature, fbefore[i].temperature) << grays[i];
+    }
 }
 
 TEST(Clone, MismatchedDestinationIsRefusedUntouched)

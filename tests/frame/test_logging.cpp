@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -261,6 +262,41 @@ TEST_F(LogSetup, PathTooLongForTheBufferChangesNothing)
     TavixTA::setOutputFilePath(std::string(5000, 'a'));
     TAVIX_LOG(LogLevel::Error, "still here");
     EXPECT_EQ(readLines(file).size(), 1u);
+}
+
+TEST_F(LogSetup, FullLogFileIsEmptiedAndWrittenOn)
+{
+    // The size limit only bites if every record is flushed and checked right
+    // after it is written; a smaller limit stands in for 100 MiB here.
+    const fs::path file = dir_ / "rolling.log";
+    TavixTA::setLogLevel(mask(0x8));
+    TavixTA::setOutputFilePath(file.string());
+    el::Configurations* conf = defaultLoggerConfigurations();
+    ASSERT_NE(conf, nullptr);
+    ASSERT_EQ(conf->get(el::Level::Error, el::ConfigurationType::MaxLogFileSize)->value(), "104857600");
+    conf->setGlobally(el::ConfigurationType::MaxLogFileSize, "2000");
+    el::Loggers::reconfigureAllLoggers(*conf);
+
+    uintmax_t largest = 0;
+    bool emptied = false;
+    for (int i = 0; i < 40; ++i) {
+        TAVIX_LOG(LogLevel::Error, "record " + std::to_string(i));
+        const uintmax_t now = fs::file_size(file);
+        emptied = emptied || now < largest;
+        largest = std::max(largest, now);
+    }
+    conf->setGlobally(el::ConfigurationType::MaxLogFileSize, kMaxLogFileSize);
+    el::Loggers::reconfigureAllLoggers(*conf);
+
+    EXPECT_TRUE(emptied);
+    EXPECT_LT(largest, 2000u + 300u);  // never past the limit by more than one record
+    const auto lines = readLines(file);
+    ASSERT_FALSE(lines.empty());
+    Record record;
+    ASSERT_TRUE(parseRecord(lines.back(), record));
+    EXPECT_EQ(record.message, "record 39");
+    ASSERT_TRUE(parseRecord(lines.front(), record));
+    EXPECT_NE(record.message, "record 0");
 }
 
 TEST(NormalizeLogPath, ResolvesAndReplacesBackslashes)

@@ -242,3 +242,26 @@ TEST(FloatBaseGrayRecord, ReadsEightValuesAndRefusesRecordsPastTheBlock)
 }
 
 }  // namespace
+
+namespace {
+
+// NaN calibration values make the rise and HEP terms NaN: they fail the ±600
+// test like any other value outside it, instead of truncating to INT32_MIN.
+TEST(FloatRiseAndHep, NaNFailsTheRangeTest)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    int32_t out = 7;
+    const MT_BASEGRAY_PARAM rise = riseRecord(10.0f, nan, 3.0f);
+    EXPECT_EQ(mt_float::MT_CompensateRise(&out, 8.0f, 5.0f, &rise), MT_ERR_COMP);
+    EXPECT_EQ(out, 0);
+
+    FloatRig rig;
+    rig.h.rangeIndex = 1;
+    MT_BASEGRAY_PARAM hep{};
+    hep.pHEPCoeff[2] = nan;
+    out = 7;
+    EXPECT_EQ(mt_float::MT_CompensateHEP_QOR(&out, 10.0f, 0.0f, &hep, &rig.h), MT_ERR_COMP);
+    EXPECT_EQ(out, 0);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 #include "Rig.h"
 #include "algorithm/float/GainLevel.h"
@@ -77,6 +78,24 @@ TEST(GainLevelMode3, NaNThresholdTreatedAsBelowAbsoluteZero)
     EXPECT_EQ(rig.h.nGainLevel, 3u);
 }
 
+TEST(GainLevelMode3, ExactlyG3FallsToTheWindowBetweenG1AndG2)
+{
+    // g2 above g3, so a temperature equal to g3 lies inside (g1, g2).
+    FloatRig rig;
+    const float temps[4] = {10.0f, 20.0f, 120.0f, 100.0f};
+    for (uint32_t i = 0; i < 4; ++i) {
+        mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchTemps + 4 * i, temps[i]);
+    }
+    mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchMode, 3.0f);
+    const std::pair<float, uint32_t> cases[] = {{100.0f, 1u}, {100.5f, 2u}, {119.0f, 2u}};
+    for (const auto& c : cases) {
+        MT_POINT p{};
+        p.temperature = c.first;
+        EXPECT_EQ(mt_float::MT_DecideGainLevel(&rig.h, &p), 0);
+        EXPECT_EQ(rig.h.nGainLevel, c.second) << c.first;
+    }
+}
+
 TEST(GainLevelErrors, NullPointAndEmptyFrame)
 {
     FloatRig rig;
@@ -87,6 +106,12 @@ TEST(GainLevelErrors, NullPointAndEmptyFrame)
     EXPECT_EQ(mt_float::MT_DecideGainLevel(&rig.h, &p), MT_ERR_RANGE);
     EXPECT_EQ(rig.h.nGainLevel, 7u);
     EXPECT_EQ(mt_float::MT_DecideGainLevel(nullptr, &p), MT_ERR_NULL);
+    // The empty frame is reported before the calibration is looked at.
+    rig.h.calibParam = nullptr;
+    EXPECT_EQ(mt_float::MT_DecideGainLevel(&rig.h, &p), MT_ERR_RANGE);
+    rig.h.height = 1;
+    EXPECT_EQ(mt_float::MT_DecideGainLevel(&rig.h, &p), MT_ERR_NULL);
+    EXPECT_EQ(rig.h.nGainLevel, 7u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "algorithm/fixed/Kernels.h"
 #include "algorithm/fixed/Radiance.h"
 #include "tests/support/Handles.h"
 
@@ -104,6 +105,90 @@ TEST_F(FixedRadiance, ObjectToBlackbodyAndBackRoundTrips)
             }
         }
     }
+}
+
+// Floor division by 2^n (the arithmetic shift of the notation).
+int64_t shr(int64_t v, int n)
+{
+    const int64_t p = int64_t(1) << n;
+    return v >= 0 ? v / p : -((-v + p - 1) / p);
+}
+
+// T from T^4 (Q12) by two coarse roots, in 1/256 degC.
+int32_t steppedRoot(uint64_t x)
+{
+    int64_t s = 0;
+    EXPECT_EQ(MTI_SqrtCoarse(static_cast<int64_t>(x), &s), 0);
+    EXPECT_EQ(MTI_SqrtCoarse(s * 64, &s), 0);
+    return static_cast<int32_t>((s * 64) / 16 - 69926);
+}
+
+// Both directions and the per-point constants written out step by step in
+// 64 bits, for temperatures whose weighted sums fit there.
+TEST_F(FixedRadiance, EveryStepAsWritten)
+{
+    int compared = 0;
+    for (int32_t atm : {-1500, 0, 1000, 2750}) {
+        h.get()->envParam.atmTemp = atm;
+        for (int32_t ref : {-30000, 25000, 180000}) {
+            for (uint16_t e : {20, 333, 970, 1000}) {
+                for (uint16_t tau : {1500, 9000, 16000, 16384}) {
+                    for (int32_t t = -40 * 256; t <= 700 * 256; t += 1111) {
+                        const MTI_POINT p = point(t, e, ref);
+                        const int64_t e12 = int64_t(e) * 4096 / 1000;
+                        const int64_t et = (e12 * tau) >> 12;
+                        const uint64_t atm4 = fourth(uint64_t(int64_t(atm) * 4096 / 50 + 1118822));
+                        const uint64_t ref4 = fourth(uint64_t(int64_t(ref) * 4096 / 1000 + 1118822));
+                        const int64_t path = shr(int64_t(atm4) * (16384 - tau) + int64_t(ref4) * (tau - et), 14);
+                        const int64_t own = int64_t((atm4 * 123) >> 12);
+
+                        // Object to blackbody.
+                        const uint64_t obj4 = fourth(uint64_t(int64_t(t) * 16 + 1118822));
+                        const int64_t obj = obj4 < (uint64_t(1) << 50) - 4 ? int64_t((obj4 * et) >> 14)
+                                                                           : int64_t(obj4 >> 14) * et;
+                        const int64_t w = obj + (path - own);
+                        int32_t bb = 12345;
+                        const int32_t rc = MT_Objtemp2BBtemp(&bb, h.raw(), &p, tau);
+                        if (w <= 0) {
+                            EXPECT_EQ(rc, MT_ERR_RANGE);
+                            EXPECT_EQ(bb, 12345);
+                            continue;
+                        }
+                        const uint64_t x = (uint64_t(w) * 4222) >> 12;
+                        if (x >= (uint64_t(1) << 52)) {
+                            continue;  // a blackbody of 1024 K or more: outside the design
+                        }
+                        ASSERT_EQ(rc, 0) << t;
+                        ASSERT_EQ(bb, steppedRoot(x)) << t << " " << e << " " << tau << " " << ref << " " << atm;
+
+                        // Per-point constants, then back from that blackbody.
+                        ASSERT_EQ(MTI_CalcBBObjParam(h.raw(), &p, tau), 0);
+                        const int64_t param0 = own - path;
+                        ASSERT_EQ(h.get()->paramTmp0, param0);
+                        ASSERT_EQ(h.get()->emissTrsmit, et);
+                        ASSERT_EQ(h.get()->paramTmpInv, int32_t((int64_t(1) << 26) / et));
+                        const uint64_t bb4 = fourth(uint64_t(int64_t(bb) * 16 + 1118822));
+                        const int64_t w2 = int64_t((bb4 * 3973) >> 12) + param0;
+                        int32_t back = 12345;
+                        const int32_t rc2 = MT_BBtemp2Objtemp(&back, h.raw(), bb * 16);
+                        if (w2 <= 0) {
+                            EXPECT_EQ(rc2, MT_ERR_RANGE);
+                            continue;
+                        }
+                        const unsigned __int128 x2 =
+                            ((unsigned __int128)((int64_t(1) << 26) / et) * uint64_t(w2)) >> 12;
+                        if (x2 >= (uint64_t(1) << 52)) {
+                            continue;  // an object of 1024 K or more
+                        }
+                        ASSERT_EQ(rc2, 0);
+                        ASSERT_EQ(back, steppedRoot(static_cast<uint64_t>(x2))) << t << " " << e << " " << tau << " " << ref << " " << atm;
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
 }
 
 // Hot reflections or atmospheres overflow 64-bit weighted sums long before

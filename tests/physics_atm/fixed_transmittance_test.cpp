@@ -108,6 +108,85 @@ TEST(FixedAtmModel, TransmittanceFallsWithDistance)
     }
 }
 
+// Floor division by 2^n, the arithmetic shift of the model's notation.
+int64_t shr(int64_t v, int n)
+{
+    const int64_t p = int64_t(1) << n;
+    return v >= 0 ? v / p : -((-v + p - 1) / p);
+}
+
+// The model written out step by step in 64 bits, valid while no step
+// overflows (paths of a few kilometres).
+int32_t steppedModel(uint16_t* out, const MTI_ENV_PARAM& env, int64_t h2o, int64_t co2, int32_t offset)
+{
+    const int64_t dd = static_cast<int32_t>(env.distance - static_cast<uint32_t>(offset));
+    int64_t dA = dd * h2o;
+    int64_t dB = dd * co2;
+    const bool mirrored = dA <= 0;
+    if (mirrored) {
+        dA = -dA;
+        dB = -dB;
+    }
+    dB = dB > 20000000 ? 20000000 : dB;
+    const int64_t t = env.atmTemp;
+    const int64_t t2 = (t * t * 512) / 2500;
+    const int64_t ti = t / 50;
+    const int64_t t3 = t2 * ti;
+    const int64_t t4 = t3 * ti;
+    const int64_t ws = 2445 + shr((t * 22358) / 50, 7) + shr(t2 * 80123, 23) + shr(t3 * 11027, 26) + shr(t4 * 10632, 32);
+    const int64_t x = shr(((ws * shr(dA * 1022, 10) * env.humidity) / 78125) * -2086, 17);
+    const int64_t x3 = shr(x * x * x, 32);
+    const int64_t x4 = x3 * x;
+    const int64_t ewv = 65536 + x + shr(x * x, 17) + shr(x3, 1) / 3 + shr(x4, 19) / 3 + shr(x4 * x, 35) / 15;
+    const int64_t threshold[10] = {3, 8, 16, 32, 80, 160, 320, 800, 1600, 3200};
+    const int64_t slope[10] = {-78643, -69905, -50332, -41943, -21671, -11115, -6711, -3426, -1552, -765};
+    const int64_t intercept[10] = {16384, 16357, 16204, 16073, 15439, 14615, 13926, 12900, 11436, 10207};
+    int row = 9;
+    for (int r = 0; r < 10; ++r) {
+        if (dB * 16 <= threshold[r] * 100000) {
+            row = r;
+            break;
+        }
+    }
+    const int64_t g = shr((shr(dB * 8145, 13) * slope[row]) / 100000, 6) + intercept[row];
+    const int64_t y = (dA * -154) / 100000;
+    const int32_t eaer = static_cast<int32_t>(16384 + y + shr(y * y, 15) + shr(y * y * y, 29) / 3 +
+                                              shr(y * y * y * y, 45) / 3 + shr(y * y * y * y * y, 59) / 15);
+    const uint64_t gw = (uint64_t(uint32_t(g)) * uint64_t(ewv)) >> 16;
+    const uint64_t tau = (uint64_t(uint32_t(eaer)) * gw) >> 14;
+    if (tau == 0 || tau > 16384) {
+        return MT_ERR_ATM_TRSMIT;
+    }
+    *out = static_cast<uint16_t>(mirrored ? (((16384 - tau) * 24) >> 4) + 16384 : tau);
+    return MT_OK;
+}
+
+// Sweeps over temperature, humidity and distance, across every CO2 row and
+// both sides of the offset.
+TEST(FixedAtmModel, EveryStepAsWritten)
+{
+    int compared = 0;
+    for (int32_t atmTemp = -2000; atmTemp <= 3000; atmTemp += 173) {
+        for (uint16_t humidity : {0, 35, 100}) {
+            for (uint32_t distance : {0u, 700u, 4000u, 20000u, 65000u, 150000u, 320000u}) {
+                for (int32_t co2 : {1, 3, 7}) {
+                    MTI_ENV_PARAM e = standardEnv(distance);
+                    e.atmTemp = atmTemp;
+                    e.humidity = humidity;
+                    uint16_t expected = 1;
+                    const int32_t rc = steppedModel(&expected, e, 1, co2, 2500);
+                    uint16_t t = 1;
+                    ASSERT_EQ(MT_AtmTrsmitModel(&t, &e, Record(1, co2, 2500).bytes), rc)
+                        << atmTemp << " " << humidity << " " << distance;
+                    ASSERT_EQ(t, expected) << atmTemp << " " << humidity << " " << distance << " " << co2;
+                    compared += rc == MT_OK;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}
+
 // ---- the handle-level call ----
 
 class FixedCalcAtm : public ::testing::Test {
@@ -191,6 +270,36 @@ TEST_F(FixedCalcAtm, CompensationPairIsAnExactInverse)
         EXPECT_NEAR(static_cast<double>(apply(apparent, q->distempCompk, q->distempCompb)), static_cast<double>(t),
                     2.0)
             << t;
+    }
+}
+
+// Both offsets exactly as the integer formulas give them, for a negative
+// atmosphere temperature too (the shifts round toward minus infinity).
+TEST_F(FixedCalcAtm, CompensationOffsetsAsWritten)
+{
+    struct Case {
+        int32_t atmTemp, k0, k1, k2, k3;
+        uint32_t distance;
+    };
+    const Case cases[] = {
+        {1000, 1024, 7, 5, -2, 250000}, {-1525, 998, -120, 11, 1, 180000}, {2250, 1103, 1, 0, 0, 3000},
+    };
+    for (const Case& c : cases) {
+        setComp(c.k0, c.k1, c.k2, c.k3);
+        MTI_ENV_PARAM e = standardEnv(c.distance);
+        e.atmTemp = c.atmTemp;
+        ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
+        const int64_t dd = c.distance;
+        int64_t f = 8388608 + (c.k1 * dd * 8192) / 100000 + (c.k2 * dd * dd * 8192) / 10000000000LL +
+                    (c.k3 * dd * dd * dd) / 122070312500LL;
+        f = f < 838861 ? 838861 : (f > 8724152 ? 8724152 : f);
+        const int64_t k = (int64_t(1) << 46) / f;
+        const int64_t cc = int64_t(c.atmTemp) * c.k0;
+        const int64_t base = shr(cc, 2) / 50;
+        EXPECT_EQ(h.get()->distempCompkInv, f);
+        EXPECT_EQ(h.get()->distempCompk, k);
+        EXPECT_EQ(h.get()->distempCompbInv, base - shr(cc * f, 25) / 50) << c.atmTemp;
+        EXPECT_EQ(h.get()->distempCompb, base - shr(cc * k, 25) / 50) << c.atmTemp;
     }
 }
 

@@ -167,6 +167,126 @@ TEST(FloatAtmModel, PhysicalTransmittanceAboveOneIsRefused)
     EXPECT_EQ(t, 0.5f);
 }
 
+// Each step of the model written out with its precision: products in float,
+// the exponentials, the power and the root in double rounded back to float.
+// The implementation must agree to the bit.
+float steppedModel(const MT_ENV_PARAM& e, float h2o, float co2, float offsetM, bool* ok)
+{
+    const float eps = 1.1920929e-7f;
+    const float d = e.distance - offsetM * 0.001f;
+    *ok = true;
+    if (e.shortDistCoeff != 0.0f && e.longDistCoeff0 != 0.0f) {
+        const float tau = d <= eps ? 1.0f + e.shortDistCoeff * d
+                                   : 1.0f + e.longDistCoeff0 * d + e.longDistCoeff1 * d * d;
+        if (eps <= tau && tau <= 1.5f) {
+            return tau;
+        }
+        const double c0 = e.longDistCoeff0;
+        const double c1 = e.longDistCoeff1;
+        const float x0 = static_cast<float>((-c0 - std::sqrt(c0 * c0 - 4.0 * c1)) / (2.0 * c1) - 0.001);
+        return (1.0f + e.longDistCoeff0 * x0 + e.longDistCoeff1 * x0 * x0) *
+               static_cast<float>(std::exp(static_cast<double>(x0 - d)));
+    }
+    float dA = d * h2o;
+    float dB = d * co2;
+    const bool mirrored = dA <= eps;
+    if (mirrored) {
+        dA = -dA;
+        dB = -dB;
+    }
+    dB = dB > 200.0f ? 200.0f : dB;
+    const float t = e.atmTemp;
+    const float ws = 4.7773213f + 0.34115455f * t + 0.009551351f * t * t + 0.0001643152f * t * t * t +
+                     2.4755598e-06f * t * t * t * t;
+    const float altWv = static_cast<float>(std::exp(static_cast<double>(-0.0654f * e.altitude)));
+    const float wv = static_cast<float>(std::exp(static_cast<double>(-0.015912805f * ws * e.humidity * altWv * dA)));
+    const float th[10] = {0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f, 50.0f, 100.0f, 200.0f};
+    const float sl[10] = {-0.075f,  -0.066667f, -0.048f,    -0.04f,    -0.020667f,
+                          -0.0106f, -0.0064f,   -0.003267f, -0.00148f, -0.00073f};
+    const float ic[10] = {1.0f, 0.9983333f, 0.989f, 0.981f, 0.9423333f, 0.892f, 0.85f, 0.7873333f, 0.698f, 0.623f};
+    int row = 9;
+    for (int r = 0; r < 10; ++r) {
+        if (th[r] >= dB) {
+            row = r;
+            break;
+        }
+    }
+    const float altCo2 = static_cast<float>(std::exp(static_cast<double>(-0.19f * e.altitude)));
+    const float co2Tau = ic[row] + sl[row] * altCo2 * dB;
+    const float v = e.visibility;
+    const float q = v < 6.0f ? 0.585f * static_cast<float>(std::pow(static_cast<double>(v), 1.0 / 3.0))
+                             : (v <= 80.0f ? 1.3f : 1.6f);
+    const float base = static_cast<float>(std::pow(0.056944601237773895, static_cast<double>(q)));
+    const float aer = static_cast<float>(std::exp(static_cast<double>(base * (-3.91f / v) * dA)));
+    const float tau = aer * co2Tau * wv;
+    if (tau < eps || tau > 1.0f) {
+        *ok = false;
+        return 0.0f;
+    }
+    return mirrored ? 1.0f + 1.5f * (1.0f - tau) : tau;
+}
+
+TEST(FloatAtmModel, EveryStepInItsPrecision)
+{
+    struct Case {
+        float atmTemp, humidity, distanceKm, altitude, visibility;
+        float shortC, long0, long1;
+        float h2o, co2, offsetM;
+    };
+    const Case cases[] = {
+        {20.0f, 0.6f, 0.01f, 0.03f, 10.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f},
+        {-30.5f, 0.95f, 0.75f, 1.2f, 3.5f, 0.0f, 0.0f, 0.0f, 1.3f, 0.8f, 12.0f},
+        {45.0f, 0.3f, 2.2f, 0.0f, 120.0f, 0.0f, 0.0f, 0.0f, 0.9f, 2.5f, 0.0f},
+        {12.0f, 0.8f, 0.004f, 0.5f, 25.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 9.0f},   // mirrored
+        {25.0f, 0.5f, 150.0f, 0.1f, 60.0f, 0.0f, 0.0f, 0.0f, 0.001f, 2.0f, 0.0f}, // CO2 clamp
+        {20.0f, 0.6f, 0.8f, 0.03f, 10.0f, -0.1f, -0.2f, 0.03f, 1.0f, 1.0f, 5.0f}, // polynomial
+        {20.0f, 0.6f, 0.002f, 0.03f, 10.0f, -0.1f, -0.2f, 0.03f, 1.0f, 1.0f, 5.0f},  // short side
+        {20.0f, 0.6f, 2.0f, 0.03f, 10.0f, -1.0f, -1.0f, 0.2f, 1.0f, 1.0f, 0.0f},     // past the root
+    };
+    for (const Case& c : cases) {
+        MT_ENV_PARAM e{};
+        e.atmTemp = c.atmTemp;
+        e.humidity = c.humidity;
+        e.distance = c.distanceKm;
+        e.altitude = c.altitude;
+        e.visibility = c.visibility;
+        e.shortDistCoeff = c.shortC;
+        e.longDistCoeff0 = c.long0;
+        e.longDistCoeff1 = c.long1;
+        bool ok = false;
+        const float expected = steppedModel(e, c.h2o, c.co2, c.offsetM, &ok);
+        ASSERT_TRUE(ok) << c.distanceKm;
+        float t = -1.0f;
+        ASSERT_EQ(MT_AtmTrsmitModel(&t, &e, Record(c.h2o, c.co2, c.offsetM).bytes), 0) << c.distanceKm;
+        uint32_t a = 0;
+        uint32_t b = 0;
+        std::memcpy(&a, &t, 4);
+        std::memcpy(&b, &expected, 4);
+        EXPECT_EQ(a, b) << c.distanceKm << " km: " << t << " vs " << expected;
+    }
+    // Sweeps: rounding differences between orders of the products show up
+    // only for some inputs.
+    for (float temp = -40.0f; temp <= 60.0f; temp += 0.73f) {
+        for (bool polynomial : {false, true}) {
+            MT_ENV_PARAM e = standardEnv(0.05f + (temp + 40.0f) * 0.021f);
+            e.atmTemp = temp;
+            if (polynomial) {
+                e.shortDistCoeff = -0.1f;
+                e.longDistCoeff0 = -0.9f;
+                e.longDistCoeff1 = 0.35f;
+            }
+            bool ok = false;
+            const float expected = steppedModel(e, 1.1f, 0.9f, 3.0f, &ok);
+            float t = -1.0f;
+            const int32_t rc = MT_AtmTrsmitModel(&t, &e, Record(1.1f, 0.9f, 3.0f).bytes);
+            ASSERT_EQ(rc, ok ? 0 : MT_ERR_ATM_TRSMIT) << temp;
+            if (ok) {
+                EXPECT_EQ(t, expected) << temp << " degC, polynomial " << polynomial;
+            }
+        }
+    }
+}
+
 // ---- the handle-level call ----
 
 class FloatSetAtm : public ::testing::Test {

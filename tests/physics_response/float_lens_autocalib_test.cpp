@@ -76,8 +76,10 @@ TEST(LensFit, PairIndexByRangeAndGain)
     };
     const Case cases[] = {
         {0, 1, 0, 100.0f}, {1, 1, 0, 110.0f}, {0, 2, 0, 120.0f}, {1, 2, 0, 130.0f},
-        // no stored pair: refused
-        {0, 0, -309, 0}, {1, 0, -309, 0}, {0, 3, -309, 0}, {1, 4, -309, 0}, {2, 1, -309, 0}, {2, 2, -309, 0},
+        // other ranges and gains whose index still names a stored pair use it
+        {2, 1, 0, 120.0f}, {3, 1, 0, 130.0f}, {2, 0, 0, 100.0f}, {4, 0, 0, 120.0f}, {5, 1, 0, 100.0f},
+        // an index outside the four pairs: refused
+        {0, 0, -309, 0}, {1, 0, -309, 0}, {0, 3, -309, 0}, {1, 4, -309, 0}, {2, 2, -309, 0}, {4, 1, -309, 0},
         {4, 4, -309, 0},
     };
     for (const Case& k : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "tests/process/ProcessRig.h"
@@ -25,6 +26,7 @@ TEST(FloatProcess, NullArguments)
 
 TEST(FloatProcess, PointChecks)
 {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float emiss, refTemp, distance;
         int32_t result;
@@ -33,6 +35,9 @@ TEST(FloatProcess, PointChecks)
         {0.0049f, 23.0f, 5.0f, MT_ERR_RANGE}, {1.0001f, 23.0f, 5.0f, MT_ERR_RANGE},
         {0.95f, -273.15f, 5.0f, MT_OK},     {0.95f, -273.16f, 5.0f, MT_ERR_RANGE},
         {0.95f, 23.0f, 0.0f, MT_OK},        {0.95f, 23.0f, -0.001f, MT_ERR_RANGE},
+        // A NaN parameter is outside every range.
+        {kNaN, 23.0f, 5.0f, MT_ERR_RANGE},   {0.95f, kNaN, 5.0f, MT_ERR_RANGE},
+        {0.95f, 23.0f, kNaN, MT_ERR_RANGE},
     };
     for (ProcessFn run : kFloatPaths) {
         FloatCamera f;

@@ -251,6 +251,28 @@ TEST_F(BackgroundScene, TracesAtPrintLevelTwo)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+TEST_F(BackgroundScene, PointTracesAtPrintLevelTwo)
+{
+    ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
+    s.h->debugLevel = 2;
+    float k = 0.0f;
+    testing::internal::CaptureStdout();
+    s.h->ssePointX = 15;
+    s.h->ssePointY = 15;
+    s.h->ssePreObjDiameter = 0.0f;
+    ASSERT_EQ(MT_SSECompParamCal(s.h, 0, &k), MT_OK);
+    s.h->ssePointX = 0;
+    s.h->ssePointY = 0;
+    ASSERT_EQ(MT_SSECompParamCal(s.h, 0, &k), MT_OK);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "MT_SSECompParamCal: pCurObjDiameter = 10.00, preObjDiameter = 0.00\n"
+              "MT_SSECompParamCal: pLabHist0 = 3, mtPoint x = 15, y = 15, Label = 1, pCurObjDiameter = 10.00, "
+              "preObjDiameter = 10.00, tagDiameter = 2.00, pDiameterThrd = 2, K1 = 1.0000, K = 1.0000\n"
+              "MT_SSECompParamCal: pLabHist0 = 3, mtPoint x = 0, y = 0, Label = 0, pCurObjDiameter = 0.00, "
+              "preObjDiameter = 0.00, tagDiameter = 2.00, pDiameterThrd = 2, K1 = 0.0000, K = 1.0000\n");
+}
+
 // ---- factor under a point, background mode (tagDiameter > 1) -----------
 
 TEST_F(BackgroundScene, PointOnBackgroundKeepsPreviousDiameter)
@@ -391,6 +413,22 @@ TEST_F(PointScene, BoxesAndIndexSums)
     EXPECT_EQ(s.label(64, 14), 0);
 }
 
+TEST_F(PointScene, BoxTraceAtPrintLevelTwo)
+{
+    s.rect(4, 6, 5, 3, 3010);
+    ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
+    s.h->debugLevel = 2;
+    testing::internal::CaptureStdout();
+    const float k = factorAt(5, 7);
+    std::fflush(stdout);
+    // Centre column 6 holds 3 pixels, centre row 7 holds 5: C = 3 < 4 gives tagDiameter.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "MT_SSECompParamCal: rowmin = 6, rowmax = 8, columnmin = 4, columnmax = 8\n"
+              "MT_SSECompParamCal: pLabHist0 = 1, mtPoint x = 5, y = 7, Label = 1, pCurObjDiameter = 3.00, "
+              "preObjDiameter = 3.00, tagDiameter = 0.80, pDiameterThrd = 2, K1 = 0.0000, K = 0.8000\n");
+    EXPECT_EQ(k, 0.8f);
+}
+
 TEST_F(PointScene, LiveBodySkipsTheBackgroundGray)
 {
     s.h->livBodyFlag = 1;
@@ -438,6 +476,22 @@ TEST_F(PointScene, ThinRegionGivesTagDiameterUnlessItIsNoFactor)
             EXPECT_EQ(s.h->sseFrame.preObjDiameter, 3.0f);
         }
     }
+}
+
+// A NaN tagDiameter is neither above nor at most 1.0: the point takes neither
+// size rule, k stays 1.0 and the stored diameter is 0 (the region at the
+// frame's corner would otherwise give a width of 1 through an empty box).
+TEST_F(PointScene, NaNTagDiameterTakesNeitherSizeRule)
+{
+    SseCoeffValues v;
+    v.tagDiameter = kNaN;
+    s.setCoeffs(v);
+    s.rect(0, 0, 3, 20, 3000);
+    s.h->livBodyFlag = 1;
+    ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
+    ASSERT_EQ(s.label(0, 0), 1);
+    EXPECT_EQ(factorAt(1, 5), 1.0f);
+    EXPECT_EQ(s.h->sseFrame.preObjDiameter, 0.0f);
 }
 
 // A region whose index sums exceed 32 bits still finds its centre.
