@@ -63,18 +63,15 @@ Blocks* fixedCamera()
     return b;
 }
 
-template <bool Recompute>
-void floatTable(benchmark::State& state, int32_t (*run)(void*, int32_t, MT_POINT*), camera::Model model)
+// One pass over the whole gray table per iteration; `point(g)` measures gray
+// g and gives its temperature. Frees the camera's blocks at the end.
+template <class Value, class Point>
+void timeTable(benchmark::State& state, Blocks* b, Point point)
 {
-    Blocks* b = floatCamera(model);
-    MT_HANDLE* h = static_cast<MT_HANDLE*>(b->handle);
-    std::vector<float> table(kGrays);
+    std::vector<Value> table(kGrays);
     for (auto _ : state) {
         for (uint32_t g = 0; g < kGrays; ++g) {
-            if (Recompute) mt_float::bumpStateEpoch(h);
-            MT_POINT p = camera::floatPoint(g);
-            run(h, 0, &p);
-            table[g] = p.temperature;
+            table[g] = point(g);
         }
         benchmark::DoNotOptimize(table.data());
     }
@@ -85,24 +82,29 @@ void floatTable(benchmark::State& state, int32_t (*run)(void*, int32_t, MT_POINT
 }
 
 template <bool Recompute>
+void floatTable(benchmark::State& state, int32_t (*run)(void*, int32_t, MT_POINT*), camera::Model model)
+{
+    Blocks* b = floatCamera(model);
+    MT_HANDLE* h = static_cast<MT_HANDLE*>(b->handle);
+    timeTable<float>(state, b, [h, run](uint32_t g) {
+        if (Recompute) mt_float::bumpStateEpoch(h);
+        MT_POINT p = camera::floatPoint(g);
+        run(h, 0, &p);
+        return p.temperature;
+    });
+}
+
+template <bool Recompute>
 void fixedTable(benchmark::State& state)
 {
     Blocks* b = fixedCamera();
     MTI_HANDLE* h = static_cast<MTI_HANDLE*>(b->handle);
-    std::vector<int32_t> table(kGrays);
-    for (auto _ : state) {
-        for (uint32_t g = 0; g < kGrays; ++g) {
-            if (Recompute) mt_fixed::bumpStateEpoch(h);
-            MTI_POINT p = camera::fixedPoint(g);
-            MTI_Process(h, 0, &p);
-            table[g] = p.temperature;
-        }
-        benchmark::DoNotOptimize(table.data());
-    }
-    state.counters["per_point"] =
-        benchmark::Counter(static_cast<double>(kGrays), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
-    delete b;
+    timeTable<int32_t>(state, b, [h](uint32_t g) {
+        if (Recompute) mt_fixed::bumpStateEpoch(h);
+        MTI_POINT p = camera::fixedPoint(g);
+        MTI_Process(h, 0, &p);
+        return p.temperature;
+    });
 }
 
 void BM_Process_FourthPower(benchmark::State& s) { floatTable<false>(s, MT_Process, camera::Model::FourthPower); }

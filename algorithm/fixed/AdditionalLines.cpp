@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/common/Row0Words.h"
 #include "algorithm/fixed/BaseGray.h"
 #include "algorithm/fixed/Handle.h"
@@ -19,9 +20,6 @@ using mt_common::kSensorType48;
 using mt_common::modelTextIs;
 using mt_common::signed14;
 
-// 32-bit two's-complement wrap without signed overflow.
-int32_t wrap32(uint32_t v) { return static_cast<int32_t>(v); }
-
 // The cavity and sensor-1 words are converted in 16-bit arithmetic: the low
 // half of k times v plus b, of which the low 16 bits are kept, sign-extended.
 int32_t conv16(int32_t k, int32_t b, uint16_t word)
@@ -34,7 +32,7 @@ int32_t conv16(int32_t k, int32_t b, uint16_t word)
 
 int32_t conv32(int32_t k, int32_t b, uint16_t word)
 {
-    return wrap32(static_cast<uint32_t>(k) * static_cast<uint32_t>(signed14(word)) + static_cast<uint32_t>(b));
+    return mt_common::add32(mt_common::mul32(k, signed14(word)), b);
 }
 
 }  // namespace
@@ -88,8 +86,7 @@ int32_t MT_DecodeAdditionalLines(MTI_HANDLE* handle, const void* lines)
     if (rc != MT_OK) {
         return rc;
     }
-    handle->cavAtmDiff =
-        wrap32(static_cast<uint32_t>(handle->curCavTemp) - static_cast<uint32_t>(handle->envParam.atmTemp));
+    handle->cavAtmDiff = mt_common::sub32(handle->curCavTemp, handle->envParam.atmTemp);
     return MT_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/fixed/Compensation.h"
 #include "algorithm/fixed/Handle.h"
 #include "algorithm/fixed/Kernels.h"
@@ -20,39 +21,14 @@ constexpr int32_t kGrayMax = 16383;
 constexpr int32_t kOptTempMin = -2000;  // -40 degC in 1/50 degC
 constexpr int32_t kOptTempMax = 4000;   // 80 degC
 
-// Two's-complement wrap of the 32- and 64-bit arithmetic, done on unsigned
-// values so that the wrap is defined.
-int32_t add32(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t sub32(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t mul32(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-int64_t add64(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-int64_t mul64(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
-// Arithmetic right shift (toward minus infinity) without shifting a negative value.
-int64_t asr(int64_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
-int32_t asr32(int32_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
-
-// ((r2 v + r1) v) >> 32: a gray difference carried through the Q32 rates.
-int32_t ratedLinear(const MTI_HANDLE* h, int32_t v)
-{
-    return low32(asr(mul64(add64(mul64(h->rspnsRate2, v), h->rspnsRate1), v), 32));
-}
+// Wrapping arithmetic and arithmetic shifts of the fixed-point variant.
+using mt_common::add32;
+using mt_common::add64;
+using mt_common::asr;
+using mt_common::low32;
+using mt_common::mul32;
+using mt_common::mul64;
+using mt_common::sub32;
 
 }  // namespace
 
@@ -84,7 +60,7 @@ int32_t MT_CalcBaseGray(MTI_HANDLE* h)
     }
     const int32_t deltaCavGray = ratedLinear(h, cavGray);
     const int32_t weight = add32(mul32(rec.cavGrayTempCoeff, deltaT) / 50, rec.pHEPCoeff[0]);
-    const int32_t base0 = sub32(static_cast<int32_t>(h->calibBaseGray), asr32(mul32(weight, deltaCavGray), 14));
+    const int32_t base0 = sub32(static_cast<int32_t>(h->calibBaseGray), asr(mul32(weight, deltaCavGray), 14));
     if (trace) {
         std::printf("MT_CalcBaseGray: deltaCavGray = %d,\t\tbaseGray = %d\n", deltaCavGray, base0);
         std::printf("MT_CalcBaseGray: curCavTemp = %d,\t\tdeltaTemp = %d\n", h->curCavTemp, deltaT);
@@ -201,7 +177,7 @@ int32_t MT_CalcRefTargetBaseTemp(MTI_HANDLE* h)
     if (rc != MT_OK) {
         return rc;
     }
-    h->baseTemp = asr32(mul32(bbTemp, 50), 8);  // 1/256 to 1/50 degC
+    h->baseTemp = asr(mul32(bbTemp, 50), 8);  // 1/256 to 1/50 degC
     return MT_OK;
 }
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/CalibRecord.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/fixed/Kernels.h"
 
@@ -19,18 +19,9 @@ constexpr int64_t kGrayLimit = 600;
 constexpr char kHepModel[] = "TandroModelB3";
 
 // 64-bit products and sums wrap like the hardware instead of overflowing.
-int64_t mulw(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-
-int64_t addw(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
-// Arithmetic right shift (toward minus infinity) without shifting a negative value.
-int64_t asr(int64_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
+using mt_common::add64;
+using mt_common::asr;
+using mt_common::mul64;
 
 using mt_common::modelTextIs;
 
@@ -49,14 +40,14 @@ uint16_t clampTrnsmit(uint16_t t)
 int64_t fourthPower(int32_t t)
 {
     const int64_t mk = static_cast<int64_t>(t) * 20 + 273150;
-    const int64_t sq = mulw(mk, mk) / 1000;
-    return mulw(sq, sq) / 1000;
+    const int64_t sq = mul64(mk, mk) / 1000;
+    return mul64(sq, sq) / 1000;
 }
 
 // (p(opt) (1000 - tau) + tau p(ref))^(1/4) in milli-kelvin, the roots in float.
 int32_t effectiveMilliKelvin(int32_t optTemp, uint16_t tau, int32_t refTemp)
 {
-    const int64_t mix = addw(mulw(fourthPower(optTemp), 1000 - tau), mulw(tau, fourthPower(refTemp)));
+    const int64_t mix = add64(mul64(fourthPower(optTemp), 1000 - tau), mul64(tau, fourthPower(refTemp)));
     const int32_t r1 = mt_common::truncToInt32(std::sqrt(static_cast<float>(mix)));
     const float r1k = static_cast<float>(static_cast<int64_t>(r1) * 1000);
     return mt_common::truncToInt32(std::sqrt(r1k));
@@ -84,13 +75,13 @@ int32_t MT_CompensateRise(int32_t* result, int32_t curRise, int32_t calibRise, c
     const bool cAbove = c * 16384 > k * 50;
     int64_t v;
     if (!aAbove && !cAbove) {
-        v = asr(mulw(c - a, s1) / 50, 14);
+        v = asr(mul64(c - a, s1) / 50, 14);
     } else if (!aAbove) {
-        v = addw(asr(addw(mulw(c, s2), -mulw(a, s1)) / 50, 14), asr(mulw(s1 - s2, k), 28));
+        v = add64(asr(add64(mul64(c, s2), -mul64(a, s1)) / 50, 14), asr(mul64(s1 - s2, k), 28));
     } else if (!cAbove) {
-        v = addw(asr(addw(mulw(c, s1), -mulw(a, s2)) / 50, 14), asr(mulw(s2 - s1, k), 28));
+        v = add64(asr(add64(mul64(c, s1), -mul64(a, s2)) / 50, 14), asr(mul64(s2 - s1, k), 28));
     } else {
-        v = asr(mulw(c - a, s2) / 50, 14);
+        v = asr(mul64(c - a, s2) / 50, 14);
     }
     if (v < -kGrayLimit || v > kGrayLimit) {
         *result = 0;
@@ -117,7 +108,7 @@ int32_t MT_CompensateHEP_QOR(int32_t* result, int32_t curDiff, int32_t calibDiff
                     static_cast<int>(c2));
     }
     const int64_t d = static_cast<int64_t>(curDiff) - calibDiff;
-    const int64_t v = asr(addw(mulw(mulw(d, d), c2) / 2500, mulw(d, c1) / 50), 14);
+    const int64_t v = asr(add64(mul64(mul64(d, d), c2) / 2500, mul64(d, c1) / 50), 14);
     if (v < -kGrayLimit || v > kGrayLimit) {
         *result = 0;
         return MT_ERR_COMP;
@@ -143,7 +134,7 @@ int32_t MT_CompensateZeroSet(int32_t* result, const MTI_HANDLE* handle)
     if (handle->debugLevel <= 2) {
         std::printf("MT_CompensateZeroSet: zeroSetCoeff = %lld\n", static_cast<long long>(coeff));
     }
-    int64_t v = asr(mulw(coeff, dt) / 50, 14);
+    int64_t v = asr(mul64(coeff, dt) / 50, 14);
     if (v < -kGrayLimit) {
         v = -kGrayLimit;
     } else if (v > kGrayLimit) {
@@ -177,14 +168,7 @@ int32_t MT_CompensateOptics(int32_t calibOptTemp, uint16_t calibOptTrnsmit, int3
 int32_t MT_RaiseMaxTemp178(int32_t maxTemp, int32_t curCavTemp, int32_t calibCavTemp)
 {
     const int64_t rise = (static_cast<int64_t>(curCavTemp) - calibCavTemp) * 256 / 50;
-    const int64_t raised = static_cast<int64_t>(maxTemp) + rise;
-    if (raised > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (raised < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(raised);
+    return mt_common::saturateInt32(static_cast<int64_t>(maxTemp) + rise);
 }
 
 }  // namespace mt_fixed

@@ -5,6 +5,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/ConfigKeys.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/common/Row0Words.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/fixed/Handle.h"
@@ -16,16 +17,10 @@ constexpr int32_t kMax = 2147483647;
 
 bool inRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-// 32-bit sums and products that the unit changes may wrap: computed unsigned.
-int32_t addWrap(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t subWrap(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t mulWrap(int64_t a, uint32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * b); }
+// 32-bit sums and products that the unit changes may wrap.
+using mt_common::add32;
+using mt_common::mul32;
+using mt_common::sub32;
 
 uint32_t calibSensorType(const MTI_HANDLE* h) { return mt_calib::u32(h->calibParam, mt_calib::kSensorType); }
 int32_t tempK(const MTI_HANDLE* h) { return mt_calib::i32(h->calibParam, mt_calib::kIntSensorTempK); }
@@ -100,13 +95,13 @@ extern "C" int32_t MTI_SetConfig(void* handle, const MT_CONFIG_ITEM* item)
     auto* h = static_cast<MTI_HANDLE*>(handle);
     const int32_t v = item->value;
     switch (item->key) {
-        case 1: h->sensorTemp1 = calibSensorType(h) == 178 ? v : addWrap(v, tempB(h)); break;
-        case 2: h->sensorTemp2 = addWrap(v, tempB(h)); break;
+        case 1: h->sensorTemp1 = calibSensorType(h) == 178 ? v : add32(v, tempB(h)); break;
+        case 2: h->sensorTemp2 = add32(v, tempB(h)); break;
         case 3:
-            h->curCavTemp = (calibSensorType(h) == 48 && isKorvelArcModelA(h)) ? h->sensorTemp1 : addWrap(v, tempB(h));
-            h->cavAtmDiff = subWrap(h->curCavTemp, h->envParam.atmTemp);
+            h->curCavTemp = (calibSensorType(h) == 48 && isKorvelArcModelA(h)) ? h->sensorTemp1 : add32(v, tempB(h));
+            h->cavAtmDiff = sub32(h->curCavTemp, h->envParam.atmTemp);
             break;
-        case 4: h->sensorTemp4 = addWrap(v, tempB(h)); break;
+        case 4: h->sensorTemp4 = add32(v, tempB(h)); break;
         case 5: h->envParam.atmTemp = static_cast<int32_t>(MT_ConvertQ13(v, 200)); break;
         case 6: h->envParam.humidity = static_cast<uint16_t>(MT_ConvertQ13(v, 10000)); break;
         case 7: h->envParam.distance = static_cast<uint32_t>(MT_ConvertQ13(v, 100)); break;
@@ -123,7 +118,7 @@ extern "C" int32_t MTI_SetConfig(void* handle, const MT_CONFIG_ITEM* item)
         case 13: h->lensType = static_cast<uint8_t>(v); break;
         case 14: h->cfgParam14 = static_cast<uint32_t>(v); break;
         case 15: h->sensorType = static_cast<uint32_t>(v); break;
-        case 16: h->sensorTemp5 = addWrap(v, tempB(h)); break;
+        case 16: h->sensorTemp5 = add32(v, tempB(h)); break;
         case 17: h->frameFlag1 = static_cast<uint8_t>(v); break;
         case 18: h->frameFlag2 = static_cast<uint8_t>(v); break;
         case 19: h->emiss = static_cast<uint16_t>(MT_ConvertQ13(v, 10)); break;
@@ -169,8 +164,8 @@ extern "C" int32_t MTI_GetConfig(MT_CONFIG_ITEM* item, void* handle)
         case 2: out = h->sensorTemp2; break;
         case 3: out = h->curCavTemp; break;
         case 4: out = h->sensorTemp4; break;
-        case 5: out = mulWrap(h->envParam.atmTemp, 1000); break;
-        case 6: out = mulWrap(h->envParam.humidity, 100000); break;
+        case 5: out = mul32(h->envParam.atmTemp, 1000); break;
+        case 6: out = mul32(h->envParam.humidity, 100000); break;
         case 7: {
             // 1000000 times the distance in cm does not fit 32 bits above
             // 2147 cm: computed in 64 bits and held at the largest value.
@@ -178,8 +173,8 @@ extern "C" int32_t MTI_GetConfig(MT_CONFIG_ITEM* item, void* handle)
             out = v > kMax ? kMax : static_cast<int32_t>(v);
             break;
         }
-        case 8: out = mulWrap(h->envParam.altitude, 1000); break;
-        case 9: out = mulWrap(h->envParam.visibility, 1000); break;
+        case 8: out = mul32(h->envParam.altitude, 1000); break;
+        case 9: out = mul32(h->envParam.visibility, 1000); break;
         case 11: out = h->gain; break;
         case 12: out = h->rangeIndex; break;
         case 13: out = h->lensType; break;
@@ -192,15 +187,15 @@ extern "C" int32_t MTI_GetConfig(MT_CONFIG_ITEM* item, void* handle)
                 out = 0;
                 break;
             }
-            const int64_t q = static_cast<int64_t>(subWrap(h->sensorTemp5, tempB(h))) / k;
+            const int64_t q = static_cast<int64_t>(sub32(h->sensorTemp5, tempB(h))) / k;
             out = mt_common::truncToInt32(static_cast<float>(q) + 0.5f);
             break;
         }
         case 17: out = h->frameFlag1; break;
         case 18: out = h->frameFlag2; break;
-        case 19: out = mulWrap(h->emiss, 1000); break;
-        case 20: out = mulWrap(h->curOptTrnsmit, 1000); break;
-        case 21: out = mulWrap(h->curOptTemp, 1000); break;
+        case 19: out = mul32(h->emiss, 1000); break;
+        case 20: out = mul32(h->curOptTrnsmit, 1000); break;
+        case 21: out = mul32(h->curOptTemp, 1000); break;
         case 22: out = h->baseGrayMode; break;
         case 23: out = static_cast<int32_t>(h->pointX); break;
         case 24: out = static_cast<int32_t>(h->pointY); break;
@@ -211,10 +206,10 @@ extern "C" int32_t MTI_GetConfig(MT_CONFIG_ITEM* item, void* handle)
         case 29: out = static_cast<int32_t>(h->frameRate); break;
         case 30: out = static_cast<int32_t>(h->cfgParam30); break;
         case 32: out = static_cast<int32_t>(h->nGainLevel); break;
-        case 34: out = mulWrap(h->refTemp, 1000); break;
+        case 34: out = mul32(h->refTemp, 1000); break;
         case 35: out = h->debugLevel; break;
         case 36: out = h->cavOptTempFlag; break;
-        case 37: out = mulWrap(h->cavOptTempOffset, 1000); break;
+        case 37: out = mul32(h->cavOptTempOffset, 1000); break;
         case 38: out = h->cfgParam38; break;
         case 45: out = h->pDtCompFlag; break;
         case 46: out = h->width; break;

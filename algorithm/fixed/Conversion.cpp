@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/fixed/Compensation.h"
 #include "algorithm/fixed/Handle.h"
 #include "algorithm/fixed/Kernels.h"
 #include "algorithm/fixed/Radiance.h"
+#include "algorithm/fixed/Response.h"
 
 namespace mt_fixed {
 
@@ -21,37 +23,15 @@ constexpr int32_t kKelvinQ8 = 69926;        // 273.15 K in 1/256
 constexpr int64_t kKelvinQ12 = 1118822;     // 273.15 K in Q12
 constexpr int64_t kDesignKelvinQ12 = int64_t{1} << 22;  // 1024 K
 
-// Two's-complement wrap of the 32- and 64-bit arithmetic, done on unsigned
-// values so that the wrap is defined.
-int32_t add32(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t sub32(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t mul32(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-int64_t add64(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-int64_t sub64(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
-int64_t mul64(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
-// Arithmetic right shift (toward minus infinity) without shifting a negative value.
-int64_t asr(int64_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
-int32_t asr32(int32_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
+// Wrapping arithmetic and arithmetic shifts of the fixed-point variant.
+using mt_common::add32;
+using mt_common::add64;
+using mt_common::asr;
+using mt_common::low32;
+using mt_common::mul32;
+using mt_common::mul64;
+using mt_common::sub32;
+using mt_common::sub64;
 
 bool rangeSelectorsValid(const MTI_HANDLE* h) { return h->rangeIndex <= 4 && h->gain <= 4; }
 
@@ -104,7 +84,7 @@ int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* h, const MTI_POINT* point)
     int32_t inv1 = 0;
     int32_t y = 0;
     if (r2 >= 0 && r2 <= 511) {
-        y = asr32(mul32(g, inv0), 14);
+        y = asr(mul32(g, inv0), 14);
     } else {
         // Discriminant r1^2 + 4 g r2 in Q32.
         const int64_t r1s = asr(r1, 5);
@@ -166,7 +146,7 @@ int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* h, const MTI_POINT* point)
                         low32(h->distempCompb));
         }
     }
-    *out = asr32(objTemp, 2);  // 1/64 degC
+    *out = asr(objTemp, 2);  // 1/64 degC
     if (trace) {
         std::printf("MT_Gray2Temp: objTemp = %d\n", *out);
     }
@@ -231,8 +211,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MTI_HANDLE* h, const MTI_POINT* point, uint1
     if (rc != MT_OK) {
         return rc;
     }
-    const int64_t rated = asr(mul64(add64(mul64(h->rspnsRate2, g0), h->rspnsRate1), g0), 32);
-    const int32_t gray = add32(h->curBaseGray, low32(rated));
+    const int32_t gray = add32(h->curBaseGray, ratedLinear(h, g0));
     *out = gray < 0 ? 0u : (gray > kGrayMax ? static_cast<uint32_t>(kGrayMax) : static_cast<uint32_t>(gray));
     return status;
 }

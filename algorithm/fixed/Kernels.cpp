@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "algorithm/common/IntMath.h"
 #include "algorithm/fixed/KernelTables.h"
 
 namespace mt_fixed {
@@ -15,9 +16,8 @@ constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
 // Number of times v (> 0) can be halved before it drops below 2.
 int floorLog2(uint64_t v) { return 63 - __builtin_clzll(v); }
 
-// Arithmetic shift right (toward minus infinity), spelled out so that it does
-// not depend on how the compiler shifts negative values.
-int64_t asr(int64_t v, int n) { return v >= 0 ? (v >> n) : ~(~v >> n); }
+using mt_common::asr;
+using mt_common::saturateInt32;
 
 // v x 2^bits / 2^e, truncated, for v > 0: the mantissa of v normalised to
 // [2^(bits-1), 2^bits) when e = floorLog2(v) + 1 (or [2^bits, 2^(bits+1))
@@ -26,17 +26,6 @@ int64_t asr(int64_t v, int n) { return v >= 0 ? (v >> n) : ~(~v >> n); }
 uint64_t normalise(uint64_t v, int e, int bits)
 {
     return e >= bits ? (v >> (e - bits)) : (v << (bits - e));
-}
-
-int32_t saturateInt32(int64_t v)
-{
-    if (v > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(v);
 }
 
 // Truncation of a non-negative double; values at or above 2^63 (including

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "algorithm/common/IntMath.h"
 #include "algorithm/fixed/Kernels.h"
 
 namespace mt_fixed {
@@ -17,7 +18,7 @@ constexpr int64_t kBbEmissRestQ12 = 123;  // 0.03
 constexpr int64_t kDesignKelvin = int64_t(1) << 22;  // 1024 K in Q12
 constexpr i128 kDesignFourth = i128(1) << 52;        // (1024 K)^4 in Q12
 
-inline i128 asr(i128 v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
+using mt_common::asr;
 inline bool fitsInt64(i128 v) { return v >= INT64_MIN && v <= INT64_MAX; }
 
 // Fourth power of a Q12 kelvin value in Q12 kelvin^4, ((T T) >> 12)^2 >> 12.

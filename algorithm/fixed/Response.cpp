@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/fixed/Handle.h"
 #include "algorithm/fixed/Kernels.h"
 
@@ -15,30 +16,11 @@ constexpr int64_t kRateMin = 42949673;     // 0.01 in Q32, rounded up
 constexpr int64_t kRateMax = 21474836481;  // 5.0 in Q32, plus one unit
 constexpr uint32_t kFirstVersionWithF = 1027;
 
-// Products and sums of the rate polynomial wrap in 64 bits (two's complement);
-// they are done on unsigned values so that the wrap is defined.
-int64_t mulWrap(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-
-int64_t addWrap(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
-// a >> n for a signed value (rounds toward minus infinity), without shifting
-// a negative number.
-int64_t shiftRightFloor(int64_t a, unsigned n)
-{
-    if (a >= 0) {
-        return a >> n;
-    }
-    return -((-(a + 1)) >> n) - 1;
-}
-
-// Low 32 bits, as the 32-bit handle fields keep them.
-int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+// Products and sums of the rate polynomial wrap in 64 bits (two's complement).
+using mt_common::add64;
+using mt_common::asr;
+using mt_common::low32;
+using mt_common::mul64;
 
 }  // namespace
 
@@ -71,14 +53,14 @@ int32_t MT_CalcRealRespnsCoeff(MTI_HANDLE* h)
         if (delta >= -750 && delta <= 750) {
             const int64_t x = 2 * delta;  // 1/100 degC
             const int64_t x2 = x * x;
-            r1 = addWrap(addWrap(kOneQ32, mulWrap(c0, x) / 1000000), mulWrap(c1, x2) / 1000000000000);
-            r2 = addWrap(mulWrap(c2, x) / 1000000, mulWrap(c3, x2) / 1000000000000);
+            r1 = add64(add64(kOneQ32, mul64(c0, x) / 1000000), mul64(c1, x2) / 1000000000000);
+            r2 = add64(mul64(c2, x) / 1000000, mul64(c3, x2) / 1000000000000);
         } else {
             // Same polynomial in 1/5 degC steps, so that x^2 stays within 64 bits.
             const int64_t x = delta / 10;
             const int64_t x2 = x * x;
-            r1 = addWrap(addWrap(kOneQ32, mulWrap(c0, x) / 50000), mulWrap(c1, x2) / 2500000000);
-            r2 = addWrap(mulWrap(c2, x) / 50000, mulWrap(c3, x2) / 2500000000);
+            r1 = add64(add64(kOneQ32, mul64(c0, x) / 50000), mul64(c1, x2) / 2500000000);
+            r2 = add64(mul64(c2, x) / 50000, mul64(c3, x2) / 2500000000);
         }
         if (r1 < kRateMin || r1 > kRateMax) {
             return MT_ERR_RESPONSE;
@@ -103,8 +85,8 @@ int32_t MT_CalcRealRespnsCoeff(MTI_HANDLE* h)
     const int32_t B = i32(cal, rr + 4);
     const int64_t O0 = i32(cal, rr + 8);
     const int32_t F = i32(cal, rr + 12);
-    const int32_t R = low32(shiftRightFloor(R0 * k, 20));
-    const int32_t O = low32(shiftRightFloor(O0 * k + b * 4096, 20));
+    const int32_t R = low32(asr(R0 * k, 20));
+    const int32_t O = low32(asr(O0 * k + b * 4096, 20));
 
     // Base temperature (1/50 degC).
     if (h->baseGrayMode == 0) {
@@ -133,7 +115,7 @@ int32_t MT_CalcRealRespnsCoeff(MTI_HANDLE* h)
     h->F = F;
 
     // The stored offset in whole grays, rounded down, plus one.
-    h->minimumGray = low32(shiftRightFloor(static_cast<int64_t>(h->O) + 256, 8));
+    h->minimumGray = low32(asr(static_cast<int64_t>(h->O) + 256, 8));
     return MT_OK;
 }
 

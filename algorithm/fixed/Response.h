@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "algorithm/MTLib.h"
+#include "algorithm/common/IntMath.h"
 
 namespace mt_fixed {
 
@@ -17,5 +18,13 @@ namespace mt_fixed {
 // null handle or calibration pointer. A failure keeps whatever was stored
 // before the failing step (rates, baseTemp) and leaves the rest unchanged.
 int32_t MT_CalcRealRespnsCoeff(MTI_HANDLE* handle);
+
+// ((r2 v + r1) v) >> 32 in wrapping 64-bit arithmetic, low 32 bits: a gray
+// difference carried through the handle's Q32 response rates.
+inline int32_t ratedLinear(const MTI_HANDLE* h, int32_t v)
+{
+    using namespace mt_common;
+    return low32(asr(mul64(add64(mul64(h->rspnsRate2, v), h->rspnsRate1), v), 32));
+}
 
 }  // namespace mt_fixed

@@ -3,15 +3,14 @@
 #include <cstdio>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/fixed/Handle.h"
 
 namespace mt_fixed {
 
 namespace {
 
-// Arithmetic right shifts as floor division, so no negative value is shifted.
-inline int64_t asr(int64_t v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
-inline __int128 asr(__int128 v, unsigned n) { return v >= 0 ? (v >> n) : ~((~v) >> n); }
+using mt_common::asr;
 
 // 64-bit arithmetic that records an overflow instead of wrapping: the series
 // below are exact only while every intermediate fits in 64 bits.
@@ -49,7 +48,8 @@ constexpr Co2Row kCo2Table[10] = {
     {1600, -1552, 11436}, {3200, -765, 10207},
 };
 
-inline int32_t diff32(uint32_t a, int32_t b) { return static_cast<int32_t>(a - static_cast<uint32_t>(b)); }
+// Distance less its calibrated offset, wrapping in 32 bits.
+inline int32_t diff32(uint32_t a, int32_t b) { return mt_common::sub32(static_cast<int32_t>(a), b); }
 
 void distanceTemperatureCompensation(MTI_HANDLE* h, MTI_ENV_PARAM* env, const uint8_t* calib, uint32_t i)
 {
@@ -78,8 +78,7 @@ void distanceTemperatureCompensation(MTI_HANDLE* h, MTI_ENV_PARAM* env, const ui
 
     const int64_t atmTemp = env->atmTemp;
     const __int128 c = __int128(atmTemp) * k0;
-    const int32_t product32 =
-        static_cast<int32_t>(static_cast<uint32_t>(env->atmTemp) * static_cast<uint32_t>(k0));
+    const int32_t product32 = mt_common::mul32(env->atmTemp, mt_common::low32(k0));
     const int64_t base = asr(int64_t(product32), 2) / 50;
     h->distempCompbInv = base - static_cast<int64_t>(asr(c * fc, 25) / 50);
     h->distempCompb = base - static_cast<int64_t>(asr(c * h->distempCompk, 25) / 50);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Compensation.h"
 #include "algorithm/float/Handle.h"
@@ -19,14 +20,9 @@ constexpr uint32_t kSensorRaw = 178;
 constexpr float kHighRangeMax = 1100.0f;
 constexpr int32_t kGrayMax = 16383;
 
-int32_t add32(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t sub32(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+// The gray sums wrap in 32 bits.
+using mt_common::add32;
+using mt_common::sub32;
 
 // r2 v^2 + r1 v: a gray difference carried through the response rates.
 int32_t rated(const MT_HANDLE* h, float v, float v2)
@@ -184,6 +180,27 @@ void traceCoefficients(const MT_HANDLE* h)
                 static_cast<double>(h->B), static_cast<double>(h->O), static_cast<double>(h->F));
 }
 
+// A base gray inside the gray scale is stored with its parts; one outside it
+// is refused and none of them is stored.
+int32_t storeBaseGray(MT_HANDLE* h, const Context& c, int32_t base, int32_t hep, const Tail& t)
+{
+    if (base < 0 || base > kGrayMax) {
+        return MT_ERR_BASE_GRAY;
+    }
+    if (c.trace) {
+        traceCoefficients(h);
+    }
+    h->curBaseGray = base;
+    h->hepDiffGray = hep;
+    h->optDiffGray = t.opt;
+    h->LensdiffGray = t.ld;
+    h->thermalShockDiffGray = t.ts;
+    if (c.trace) {
+        std::printf("MT_CalcBaseGray: thermalShockDiffGray = %d, LensdiffGray = %d\n", t.ts, t.ld);
+    }
+    return MT_OK;
+}
+
 }  // namespace
 
 int32_t MT_CalcBaseGray(MT_HANDLE* h)
@@ -263,22 +280,11 @@ int32_t MT_CalcBaseGray(MT_HANDLE* h)
     if (c.trace) {
         std::printf("MT_CalcBaseGray: baseGray = %d\n", base);
     }
-    if (base < 0 || base > kGrayMax) {
-        return MT_ERR_BASE_GRAY;
+    rc = storeBaseGray(h, c, base, hep, t);
+    if (rc == MT_OK) {
+        h->zeroSetDiffGray = zs;
     }
-    if (c.trace) {
-        traceCoefficients(h);
-    }
-    h->curBaseGray = base;
-    h->hepDiffGray = hep;
-    h->zeroSetDiffGray = zs;
-    h->optDiffGray = t.opt;
-    h->LensdiffGray = t.ld;
-    h->thermalShockDiffGray = t.ts;
-    if (c.trace) {
-        std::printf("MT_CalcBaseGray: thermalShockDiffGray = %d, LensdiffGray = %d\n", t.ts, t.ld);
-    }
-    return MT_OK;
+    return rc;
 }
 
 int32_t MT_CalcBaseGray_OL(MT_HANDLE* h)
@@ -331,21 +337,7 @@ int32_t MT_CalcBaseGray_OL(MT_HANDLE* h)
         std::printf("MT_CalcBaseGray: baseGray = %d,\tBaseGray_inter = %d,\t LensdiffGray = %d\n", base, base0,
                     t.ld);
     }
-    if (base < 0 || base > kGrayMax) {
-        return MT_ERR_BASE_GRAY;
-    }
-    if (c.trace) {
-        traceCoefficients(h);
-    }
-    h->curBaseGray = base;
-    h->hepDiffGray = hep;
-    h->optDiffGray = t.opt;
-    h->LensdiffGray = t.ld;
-    h->thermalShockDiffGray = t.ts;
-    if (c.trace) {
-        std::printf("MT_CalcBaseGray: thermalShockDiffGray = %d, LensdiffGray = %d\n", t.ts, t.ld);
-    }
-    return MT_OK;
+    return storeBaseGray(h, c, base, hep, t);
 }
 
 }  // namespace mt_float

@@ -7,6 +7,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
+#include "tests/support/BareRig.h"
 
 namespace mainroad_a {
 
@@ -17,38 +18,20 @@ inline void setModelText(MT_CALIB_PARAM& calib, const std::string& text)
     std::memcpy(p, text.data(), text.size());
 }
 
-struct FloatRig {
-    MT_HANDLE h{};
-    MT_CALIB_PARAM calib{};
-
+struct FloatRig : tavix_test::BareRig<MT_HANDLE> {
     FloatRig()
     {
-        h.calibParam = &calib;
-        h.width = 64;
-        h.height = 48;
-        h.sensorType = 32;
         h.autoGainState = 2;
-        h.gain = 2;
-        h.debugLevel = 6;
         h.envParam.atmTemp = 20.0f;
         mt_calib::write<float>(&calib, mt_calib::kSensorTempK, 1.0f);
         mt_calib::write<float>(&calib, mt_calib::kSensorTempB, 0.0f);
     }
 };
 
-struct FixedRig {
-    MTI_HANDLE h{};
-    MT_CALIB_PARAM calib{};
-
+struct FixedRig : tavix_test::BareRig<MTI_HANDLE> {
     FixedRig()
     {
-        h.calibParam = &calib;
-        h.width = 64;
-        h.height = 48;
-        h.sensorType = 32;
         h.autoGainState = 2;
-        h.gain = 2;
-        h.debugLevel = 6;
         h.envParam.atmTemp = 1000;
         mt_calib::write<int32_t>(&calib, mt_calib::kIntSensorTempK, 1);
         mt_calib::write<int32_t>(&calib, mt_calib::kIntSensorTempB, 0);

@@ -9,25 +9,18 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
+#include "tests/support/BareRig.h"
 
 namespace mainroad_b {
 
 inline uint32_t cell(uint32_t l, uint32_t r, uint32_t g) { return mt_calib::indexM(l, r, g); }
 
-struct FloatRig {
-    MT_HANDLE h{};
-    MT_CALIB_PARAM calib{};
+struct FloatRig : tavix_test::BareRig<MT_HANDLE> {
     int32_t inter[4] = {0, 0, 0, 0};
 
     FloatRig()
     {
-        h.calibParam = &calib;
         h.interParam = inter;
-        h.width = 64;
-        h.height = 48;
-        h.sensorType = 32;
-        h.gain = 2;
-        h.debugLevel = 6;
         h.envParam.atmTemp = 20.0f;
         h.rspnsRate1 = 1.0f;
         h.rspnsRate2 = 0.0f;
@@ -48,18 +41,9 @@ struct FloatRig {
     }
 };
 
-struct FixedRig {
-    MTI_HANDLE h{};
-    MT_CALIB_PARAM calib{};
-
+struct FixedRig : tavix_test::BareRig<MTI_HANDLE> {
     FixedRig()
     {
-        h.calibParam = &calib;
-        h.width = 64;
-        h.height = 48;
-        h.sensorType = 32;
-        h.gain = 2;
-        h.debugLevel = 6;
         h.envParam = MTI_ENV_PARAM{1000, 60, 0, 1000, 30, 10000, 16384, 0};
         h.rspnsRate1 = int64_t{1} << 32;
         h.rspnsRate2 = 0;
