@@ -31,4 +31,13 @@ inline uint32_t gainIndex(const Handle* handle)
     return handle->gain > kLastRecordIndex ? 0u : handle->gain;
 }
 
+// Whether range and gain both name records of the block. The conversions and
+// the base gray refuse (-19) a handle whose indexes do not, rather than
+// measuring with record 0.
+template <class Handle>
+inline bool selectorsInBlock(const Handle* handle)
+{
+    return handle->rangeIndex <= kLastRecordIndex && handle->gain <= kLastRecordIndex;
+}
+
 }  // namespace mt_common

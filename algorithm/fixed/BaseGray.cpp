@@ -38,8 +38,7 @@ int32_t MT_CalcBaseGray(MTI_HANDLE* h)
     if (h == nullptr || h->calibParam == nullptr) {
         return MT_ERR_NULL;
     }
-    // The per-lens, range and gain tables hold five of each.
-    if (h->rangeIndex > 4 || h->gain > 4) {
+    if (!mt_common::selectorsInBlock(h)) {
         return MT_ERR_RANGE;
     }
     const MT_CALIB_PARAM* cal = h->calibParam;

@@ -95,10 +95,10 @@ extern "C" int32_t MTI_SetConfig(void* handle, const MT_CONFIG_ITEM* item)
     auto* h = static_cast<MTI_HANDLE*>(handle);
     const int32_t v = item->value;
     switch (item->key) {
-        case 1: h->sensorTemp1 = calibSensorType(h) == 178 ? v : add32(v, tempB(h)); break;
+        case 1: h->sensorTemp1 = calibSensorType(h) == mt_common::kSensorType178 ? v : add32(v, tempB(h)); break;
         case 2: h->sensorTemp2 = add32(v, tempB(h)); break;
         case 3:
-            h->curCavTemp = (calibSensorType(h) == 48 && isKorvelArcModelA(h)) ? h->sensorTemp1 : add32(v, tempB(h));
+            h->curCavTemp = (calibSensorType(h) == mt_common::kSensorType48 && isKorvelArcModelA(h)) ? h->sensorTemp1 : add32(v, tempB(h));
             h->cavAtmDiff = sub32(h->curCavTemp, h->envParam.atmTemp);
             break;
         case 4: h->sensorTemp4 = add32(v, tempB(h)); break;
@@ -108,7 +108,7 @@ extern "C" int32_t MTI_SetConfig(void* handle, const MT_CONFIG_ITEM* item)
         case 8: h->envParam.altitude = v; break;
         case 9: h->envParam.visibility = v; break;
         case 11:
-            if (calibSensorType(h) != 178) {
+            if (calibSensorType(h) != mt_common::kSensorType178) {
                 h->gain = static_cast<uint8_t>(v);
             } else if (v == 0) {
                 MT_AutoSelectGain(h);

@@ -33,8 +33,6 @@ using mt_common::mul64;
 using mt_common::sub32;
 using mt_common::sub64;
 
-bool rangeSelectorsValid(const MTI_HANDLE* h) { return h->rangeIndex <= 4 && h->gain <= 4; }
-
 // Calibrated limits of the current range, 1/256 degC. For sensor type 178 the
 // upper limit follows the cavity's rise over its calibration value, converted
 // from 1/50 to 1/256 degC, in both directions (as the floating-point variant).
@@ -60,7 +58,7 @@ int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* h, const MTI_POINT* point)
     if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
         return MT_ERR_NULL;
     }
-    if (!rangeSelectorsValid(h)) {
+    if (!mt_common::selectorsInBlock(h)) {
         return MT_ERR_RANGE;
     }
     const bool trace = h->debugLevel <= 1;
@@ -158,7 +156,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MTI_HANDLE* h, const MTI_POINT* point, uint1
     if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
         return MT_ERR_NULL;
     }
-    if (!rangeSelectorsValid(h)) {
+    if (!mt_common::selectorsInBlock(h)) {
         return MT_ERR_RANGE;
     }
     const int32_t temp = point->temperature;  // 1/256 degC

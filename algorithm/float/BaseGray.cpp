@@ -49,8 +49,7 @@ int32_t prepare(MT_HANDLE* h, Context* c)
     if (h == nullptr || h->calibParam == nullptr) {
         return MT_ERR_NULL;
     }
-    // The per-lens, range and gain tables hold five of each.
-    if (h->rangeIndex > 4 || h->gain > 4) {
+    if (!mt_common::selectorsInBlock(h)) {
         return MT_ERR_RANGE;
     }
     c->cal = h->calibParam;

@@ -108,10 +108,10 @@ extern "C" int32_t MT_SetConfig(void* handle, const MT_CONFIG_ITEM* item)
     auto* h = static_cast<MT_HANDLE*>(handle);
     const int32_t v = item->value;
     switch (item->key) {
-        case 1: h->sensorTemp1 = calibSensorType(h) == 178 ? static_cast<float>(v) : convertSensor(h, v); break;
+        case 1: h->sensorTemp1 = calibSensorType(h) == mt_common::kSensorType178 ? static_cast<float>(v) : convertSensor(h, v); break;
         case 2: h->sensorTemp2 = convertSensor(h, v); break;
         case 3:
-            h->curCavTemp = (calibSensorType(h) == 48 && isKorvelArcModelA(h)) ? h->sensorTemp1 : convertSensor(h, v);
+            h->curCavTemp = (calibSensorType(h) == mt_common::kSensorType48 && isKorvelArcModelA(h)) ? h->sensorTemp1 : convertSensor(h, v);
             h->cavAtmDiff = h->curCavTemp - h->envParam.atmTemp;
             break;
         case 4: h->sensorTemp4 = convertSensor(h, v); break;
@@ -125,7 +125,7 @@ extern "C" int32_t MT_SetConfig(void* handle, const MT_CONFIG_ITEM* item)
         case 9: h->envParam.visibility = milli(v); break;
         case 10: break;
         case 11:
-            if (calibSensorType(h) != 178) {
+            if (calibSensorType(h) != mt_common::kSensorType178) {
                 h->gain = static_cast<uint8_t>(v);
             } else if (v == 0) {
                 MT_AutoSelectGain(h);
@@ -193,7 +193,7 @@ extern "C" int32_t MT_GetConfig(MT_CONFIG_ITEM* item, void* handle)
     int32_t out = 0;
     switch (item->key) {
         case 1:
-            out = calibSensorType(h) == 178 ? truncToInt32(h->sensorTemp1) : reportSensor(h, h->sensorTemp1);
+            out = calibSensorType(h) == mt_common::kSensorType178 ? truncToInt32(h->sensorTemp1) : reportSensor(h, h->sensorTemp1);
             break;
         case 2: out = reportSensor(h, h->sensorTemp2); break;
         case 3: out = reportSensor(h, h->curCavTemp); break;

@@ -45,8 +45,6 @@ int32_t truncSaturating(float v)
     return t;
 }
 
-bool rangeSelectorsValid(const MT_HANDLE* h) { return h->rangeIndex <= 4 && h->gain <= 4; }
-
 }  // namespace
 
 int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmTrsmit)
@@ -55,7 +53,7 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
     if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
         return MT_ERR_NULL;
     }
-    if (!rangeSelectorsValid(h)) {
+    if (!mt_common::selectorsInBlock(h)) {
         return MT_ERR_RANGE;
     }
     const void* cal = h->calibParam;
@@ -150,7 +148,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float a
     if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
         return MT_ERR_NULL;
     }
-    if (!rangeSelectorsValid(h)) {
+    if (!mt_common::selectorsInBlock(h)) {
         return MT_ERR_RANGE;
     }
     const void* cal = h->calibParam;
