@@ -106,4 +106,7 @@ inline uint32_t indexM(uint32_t l, uint32_t r, uint32_t g) { return 25 * l + 5 *
 inline uint32_t indexN(uint32_t r, uint32_t g) { return 5 * r + g; }
 inline uint32_t indexP(uint32_t l, uint32_t r) { return 5 * l + r; }
 
+// Blocks from version 1027 on give the response's F term; older ones mean 1.
+inline bool hasResponseF(const void* block) { return u32(block, kVersion) >= 1027u; }
+
 }  // namespace mt_calib

@@ -29,7 +29,6 @@ add_library(tavix_sdk_static STATIC $<TARGET_OBJECTS:tavix_sdk_objects>)
 target_link_libraries(tavix_sdk_static PUBLIC tavix_sdk_objects)
 
 add_library(TavixSDK SHARED $<TARGET_OBJECTS:tavix_sdk_objects>)
-set_target_properties(TavixSDK PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(TavixSDK PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/api>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/TavixSDK>)

@@ -68,8 +68,7 @@ void initLogger()
     resetLogConfigurations(configurations);
     configurations.setGlobally(el::ConfigurationType::Format, kLogFormat);
     configurations.set(el::Level::Warning, el::ConfigurationType::Format, kLogFormatWarning);
-    configurations.setGlobally(el::ConfigurationType::ToFile, "false");
-    configurations.setGlobally(el::ConfigurationType::ToStandardOutput, "false");
+    // No file and no console yet: the reset above already switched both off.
     configurations.setGlobally(el::ConfigurationType::MaxLogFileSize, kMaxLogFileSize);
     el::Loggers::reconfigureAllLoggers(configurations);
     loggerInitialized = true;
@@ -82,20 +81,19 @@ void configureLogLevel(VerboseLevel mask)
     if (configurations == nullptr) {
         return;
     }
+    // VerboseNone and the bits above it match no level, so they enable nothing.
+    const struct {
+        VerboseLevel bit;
+        el::Level level;
+    } levels[] = {{VerboseDebug, el::Level::Debug},
+                  {VerboseInfo, el::Level::Info},
+                  {VerboseWarning, el::Level::Warning},
+                  {VerboseError, el::Level::Error}};
     const uint32_t bits = static_cast<uint32_t>(mask);
     configurations->setGlobally(el::ConfigurationType::Enabled, "false");
-    if ((bits & ~static_cast<uint32_t>(VerboseNone)) != 0) {
-        if (bits & VerboseDebug) {
-            configurations->set(el::Level::Debug, el::ConfigurationType::Enabled, "true");
-        }
-        if (bits & VerboseInfo) {
-            configurations->set(el::Level::Info, el::ConfigurationType::Enabled, "true");
-        }
-        if (bits & VerboseWarning) {
-            configurations->set(el::Level::Warning, el::ConfigurationType::Enabled, "true");
-        }
-        if (bits & VerboseError) {
-            configurations->set(el::Level::Error, el::ConfigurationType::Enabled, "true");
+    for (const auto& entry : levels) {
+        if ((bits & entry.bit) != 0) {
+            configurations->set(entry.level, el::ConfigurationType::Enabled, "true");
         }
     }
     el::Loggers::reconfigureAllLoggers(*configurations);

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "Region.h"
 #include "regions/RegionRaster.h"
@@ -35,28 +36,20 @@ EllipseTerms ellipseTerms(const Rectangle& r)
 }  // namespace
 
 EllipseRegion::EllipseRegion(const Rectangle& r) : rect(r) {}
-EllipseRegion::EllipseRegion(const EllipseRegion& other) : Region(other), rect(other.rect) {}
-EllipseRegion::EllipseRegion(EllipseRegion&& other) noexcept : Region(other), rect(other.rect) {}
-
-EllipseRegion& EllipseRegion::operator=(const EllipseRegion& other)
-{
-    Region::operator=(other);
-    rect = other.rect;
-    return *this;
-}
+EllipseRegion::EllipseRegion(const EllipseRegion& other) = default;
+EllipseRegion::EllipseRegion(EllipseRegion&& other) noexcept : EllipseRegion(std::as_const(other)) {}
+EllipseRegion& EllipseRegion::operator=(const EllipseRegion& other) = default;
 
 EllipseRegion& EllipseRegion::operator=(EllipseRegion&& other) noexcept
 {
-    Region::operator=(other);
-    rect = other.rect;
-    return *this;
+    return *this = std::as_const(other);
 }
 
 EllipseRegion::~EllipseRegion() = default;
 
 bool EllipseRegion::isNull() const
 {
-    return raster::isUnset(rect.topLeft) || raster::isUnset(rect.bottomRight);
+    return raster::anyCornerUnset(rect);
 }
 
 Coordinate2D EllipseRegion::centerPoint() const
@@ -67,7 +60,7 @@ Coordinate2D EllipseRegion::centerPoint() const
 bool EllipseRegion::equal(const Region* other)
 {
     const auto* o = dynamic_cast<const EllipseRegion*>(other);
-    return o && o->rect.topLeft == rect.topLeft && o->rect.bottomRight == rect.bottomRight;
+    return o && raster::sameRect(o->rect, rect);
 }
 
 Region* EllipseRegion::clone() const
@@ -92,23 +85,20 @@ bool EllipseRegion::contains(const Coordinate2D& p) const
 
 Region::PointList EllipseRegion::points() const
 {
-    const Coordinate2D& tl = rect.topLeft;
-    const Coordinate2D& br = rect.bottomRight;
-    if (raster::beyondFrame(tl) || raster::beyondFrame(br))
+    if (raster::anyCornerBeyondFrame(rect))
         return raster::failedList();
-    if (br.x < tl.x || br.y < tl.y || br.x == raster::Unset || br.y == raster::Unset)
+    if (raster::coversNothing(rect))
         return {};
     const EllipseTerms t = ellipseTerms(rect);
     // No pixel passes with a zero semi-axis (see contains).
     if (t.a2 == 0.0f || t.b2 == 0.0f)
         return {};
     try {
-        const uint64_t w = uint64_t(br.x) - tl.x + 1;
-        const uint64_t h = uint64_t(br.y) - tl.y + 1;
         PointList list;
-        list.reserve(w * h);
+        list.reserve(raster::boxArea(rect));
         raster::PixelAppender append(list);
-        const uint64_t x1 = tl.x, x2 = br.x, y1 = tl.y, y2 = br.y;
+        const uint64_t x1 = rect.topLeft.x, x2 = rect.bottomRight.x;
+        const uint64_t y1 = rect.topLeft.y, y2 = rect.bottomRight.y;
         // The column term grows with the distance from the centre column, and
         // every single-precision step is monotonic, so each row's pixels form
         // one run around the centre column. Its ends are found by bisection

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "Region.h"
 #include "regions/RegionRaster.h"
@@ -76,23 +77,13 @@ void appendLine(Region::PointList& out, const Coordinate2D& a, const Coordinate2
 // ---- LineRegion -----------------------------------------------------------
 
 LineRegion::LineRegion(const Coordinate2D& s, const Coordinate2D& e) : start(s), end(e) {}
-LineRegion::LineRegion(const LineRegion& other) : Region(other), start(other.start), end(other.end) {}
-LineRegion::LineRegion(LineRegion&& other) noexcept : Region(other), start(other.start), end(other.end) {}
-
-LineRegion& LineRegion::operator=(const LineRegion& other)
-{
-    Region::operator=(other);
-    start = other.start;
-    end = other.end;
-    return *this;
-}
+LineRegion::LineRegion(const LineRegion& other) = default;
+LineRegion::LineRegion(LineRegion&& other) noexcept : LineRegion(std::as_const(other)) {}
+LineRegion& LineRegion::operator=(const LineRegion& other) = default;
 
 LineRegion& LineRegion::operator=(LineRegion&& other) noexcept
 {
-    Region::operator=(other);
-    start = other.start;
-    end = other.end;
-    return *this;
+    return *this = std::as_const(other);
 }
 
 LineRegion::~LineRegion() = default;
@@ -145,30 +136,13 @@ FoldLineRegion::FoldLineRegion(const Coordinate2D* v, uint32_t count)
     std::copy_n(v, vertexCount, vertexData);
 }
 
-FoldLineRegion::FoldLineRegion(const FoldLineRegion& other) : Region(other), vertexCount(other.vertexCount)
-{
-    std::copy_n(other.vertexData, MaxVertices, vertexData);
-}
-
-FoldLineRegion::FoldLineRegion(FoldLineRegion&& other) noexcept : Region(other), vertexCount(other.vertexCount)
-{
-    std::copy_n(other.vertexData, MaxVertices, vertexData);
-}
-
-FoldLineRegion& FoldLineRegion::operator=(const FoldLineRegion& other)
-{
-    Region::operator=(other);
-    vertexCount = other.vertexCount;
-    std::copy_n(other.vertexData, MaxVertices, vertexData);
-    return *this;
-}
+FoldLineRegion::FoldLineRegion(const FoldLineRegion& other) = default;
+FoldLineRegion::FoldLineRegion(FoldLineRegion&& other) noexcept : FoldLineRegion(std::as_const(other)) {}
+FoldLineRegion& FoldLineRegion::operator=(const FoldLineRegion& other) = default;
 
 FoldLineRegion& FoldLineRegion::operator=(FoldLineRegion&& other) noexcept
 {
-    Region::operator=(other);
-    vertexCount = other.vertexCount;
-    std::copy_n(other.vertexData, MaxVertices, vertexData);
-    return *this;
+    return *this = std::as_const(other);
 }
 
 FoldLineRegion::~FoldLineRegion() = default;
@@ -212,8 +186,7 @@ Coordinate2D FoldLineRegion::centerPoint() const
 bool FoldLineRegion::equal(const Region* other)
 {
     const auto* o = dynamic_cast<const FoldLineRegion*>(other);
-    return o && o->vertexCount == vertexCount &&
-           std::equal(vertexData, vertexData + vertexCount, o->vertexData);
+    return o && raster::sameVertices(vertexCount, vertexData, o->vertexCount, o->vertexData);
 }
 
 Region* FoldLineRegion::clone() const

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "Region.h"
 #include "regions/RegionRaster.h"
@@ -51,30 +52,13 @@ PolygonRegion::PolygonRegion(const Coordinate2D* v, uint32_t count)
     std::copy_n(v, vertexCount, vertexData);
 }
 
-PolygonRegion::PolygonRegion(const PolygonRegion& other) : Region(other), vertexCount(other.vertexCount)
-{
-    std::copy_n(other.vertexData, MaxVertices, vertexData);
-}
-
-PolygonRegion::PolygonRegion(PolygonRegion&& other) noexcept : Region(other), vertexCount(other.vertexCount)
-{
-    std::copy_n(other.vertexData, MaxVertices, vertexData);
-}
-
-PolygonRegion& PolygonRegion::operator=(const PolygonRegion& other)
-{
-    Region::operator=(other);
-    vertexCount = other.vertexCount;
-    std::copy_n(other.vertexData, MaxVertices, vertexData);
-    return *this;
-}
+PolygonRegion::PolygonRegion(const PolygonRegion& other) = default;
+PolygonRegion::PolygonRegion(PolygonRegion&& other) noexcept : PolygonRegion(std::as_const(other)) {}
+PolygonRegion& PolygonRegion::operator=(const PolygonRegion& other) = default;
 
 PolygonRegion& PolygonRegion::operator=(PolygonRegion&& other) noexcept
 {
-    Region::operator=(other);
-    vertexCount = other.vertexCount;
-    std::copy_n(other.vertexData, MaxVertices, vertexData);
-    return *this;
+    return *this = std::as_const(other);
 }
 
 PolygonRegion::~PolygonRegion() = default;
@@ -92,8 +76,7 @@ Coordinate2D PolygonRegion::centerPoint() const
 bool PolygonRegion::equal(const Region* other)
 {
     const auto* o = dynamic_cast<const PolygonRegion*>(other);
-    return o && o->vertexCount == vertexCount &&
-           std::equal(vertexData, vertexData + vertexCount, o->vertexData);
+    return o && raster::sameVertices(vertexCount, vertexData, o->vertexCount, o->vertexData);
 }
 
 Region* PolygonRegion::clone() const
@@ -143,7 +126,7 @@ Region::PointList PolygonRegion::points() const
     if (n < 3 || std::any_of(vertexData, vertexData + n, raster::beyondFrame))
         return raster::failedList();
     const Rectangle box = boundingRect();
-    if (box.bottomRight.x == raster::Unset || box.bottomRight.y == raster::Unset)
+    if (raster::coversNothing(box))
         return {};
 
     std::array<Edge, MaxVertices> edges;
@@ -166,10 +149,8 @@ Region::PointList PolygonRegion::points() const
     std::array<int64_t, MaxVertices> countsFrom;
 
     try {
-        const uint64_t w = uint64_t(box.bottomRight.x) - box.topLeft.x + 1;
-        const uint64_t h = uint64_t(box.bottomRight.y) - box.topLeft.y + 1;
         PointList list;
-        list.reserve(w * h);
+        list.reserve(raster::boxArea(box));
         raster::PixelAppender append(list);
         const int64_t x1 = box.topLeft.x, x2 = box.bottomRight.x;
         const uint64_t y1 = box.topLeft.y, y2 = box.bottomRight.y;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "Region.h"
 #include "regions/RegionRaster.h"
@@ -8,47 +9,34 @@
 namespace TavixSDK {
 
 RectRegion::RectRegion(const Rectangle& r) : rect(r) {}
-RectRegion::RectRegion(const RectRegion& other) : Region(other), rect(other.rect) {}
-RectRegion::RectRegion(RectRegion&& other) noexcept : Region(other), rect(other.rect) {}
-
-RectRegion& RectRegion::operator=(const RectRegion& other)
-{
-    Region::operator=(other);
-    rect = other.rect;
-    return *this;
-}
+RectRegion::RectRegion(const RectRegion& other) = default;
+RectRegion::RectRegion(RectRegion&& other) noexcept : RectRegion(std::as_const(other)) {}
+RectRegion& RectRegion::operator=(const RectRegion& other) = default;
 
 RectRegion& RectRegion::operator=(RectRegion&& other) noexcept
 {
-    Region::operator=(other);
-    rect = other.rect;
-    return *this;
+    return *this = std::as_const(other);
 }
 
 RectRegion::~RectRegion() = default;
 
 bool RectRegion::isNull() const
 {
-    return raster::isUnset(rect.topLeft) || raster::isUnset(rect.bottomRight);
+    return raster::anyCornerUnset(rect);
 }
 
 Region::PointList RectRegion::points() const
 {
-    const Coordinate2D& tl = rect.topLeft;
-    const Coordinate2D& br = rect.bottomRight;
-    if (raster::beyondFrame(tl) || raster::beyondFrame(br))
+    if (raster::anyCornerBeyondFrame(rect))
         return raster::failedList();
-    // Corners are taken as given: reversed ones cover nothing, and a bound
-    // at the unset value admits no row or column.
-    if (br.x < tl.x || br.y < tl.y || br.x == raster::Unset || br.y == raster::Unset)
+    if (raster::coversNothing(rect))
         return {};
     try {
-        const uint64_t w = uint64_t(br.x) - tl.x + 1;
-        const uint64_t h = uint64_t(br.y) - tl.y + 1;
         PointList list;
-        list.reserve(w * h);
+        list.reserve(raster::boxArea(rect));
         raster::PixelAppender append(list);
-        const uint64_t x1 = tl.x, x2 = br.x, y1 = tl.y, y2 = br.y;
+        const uint64_t x1 = rect.topLeft.x, x2 = rect.bottomRight.x;
+        const uint64_t y1 = rect.topLeft.y, y2 = rect.bottomRight.y;
         for (uint64_t y = y1; y <= y2; ++y)
             for (uint64_t x = x1; x <= x2; ++x)
                 append.add(uint32_t(x), uint32_t(y));
@@ -73,7 +61,7 @@ Coordinate2D RectRegion::centerPoint() const
 bool RectRegion::equal(const Region* other)
 {
     const auto* o = dynamic_cast<const RectRegion*>(other);
-    return o && o->rect.topLeft == rect.topLeft && o->rect.bottomRight == rect.bottomRight;
+    return o && raster::sameRect(o->rect, rect);
 }
 
 Region* RectRegion::clone() const

@@ -53,22 +53,15 @@ Region::PointListPtr Region::pointsPtr()
 // ---- PointRegion ----------------------------------------------------------
 
 PointRegion::PointRegion(const Coordinate2D& p) : point(p) {}
-PointRegion::PointRegion(const PointRegion& other) : Region(other), point(other.point) {}
-// A move is a copy: the source keeps its point and its cache.
-PointRegion::PointRegion(PointRegion&& other) noexcept : Region(other), point(other.point) {}
-
-PointRegion& PointRegion::operator=(const PointRegion& other)
-{
-    Region::operator=(other);
-    point = other.point;
-    return *this;
-}
+PointRegion::PointRegion(const PointRegion& other) = default;
+// A move is a copy: the source keeps its point and its cache. The same holds
+// for every shape.
+PointRegion::PointRegion(PointRegion&& other) noexcept : PointRegion(std::as_const(other)) {}
+PointRegion& PointRegion::operator=(const PointRegion& other) = default;
 
 PointRegion& PointRegion::operator=(PointRegion&& other) noexcept
 {
-    Region::operator=(other);
-    point = other.point;
-    return *this;
+    return *this = std::as_const(other);
 }
 
 PointRegion::~PointRegion() = default;

@@ -2,6 +2,7 @@
 
 // Helpers shared by the region rasterisers. Internal to the library.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Region.h"
@@ -26,6 +27,42 @@ inline bool isUnset(const Coordinate2D& c)
 inline bool beyondFrame(const Coordinate2D& c)
 {
     return !isUnset(c) && (c.x >= FrameLimit || c.y >= FrameLimit);
+}
+
+// Separate names, not overloads: the point tests are passed to algorithms.
+inline bool anyCornerUnset(const Rectangle& r)
+{
+    return isUnset(r.topLeft) || isUnset(r.bottomRight);
+}
+
+inline bool anyCornerBeyondFrame(const Rectangle& r)
+{
+    return beyondFrame(r.topLeft) || beyondFrame(r.bottomRight);
+}
+
+inline bool sameRect(const Rectangle& a, const Rectangle& b)
+{
+    return a.topLeft == b.topLeft && a.bottomRight == b.bottomRight;
+}
+
+// Corners are taken as given: reversed ones cover nothing, and a bound at
+// the unset value admits no row or column.
+inline bool coversNothing(const Rectangle& r)
+{
+    return r.bottomRight.x < r.topLeft.x || r.bottomRight.y < r.topLeft.y || r.bottomRight.x == Unset ||
+           r.bottomRight.y == Unset;
+}
+
+// Pixels of a box that covers something.
+inline uint64_t boxArea(const Rectangle& r)
+{
+    return (uint64_t(r.bottomRight.x) - r.topLeft.x + 1) * (uint64_t(r.bottomRight.y) - r.topLeft.y + 1);
+}
+
+// The first count vertices of two shapes are the same.
+inline bool sameVertices(uint32_t count, const Coordinate2D* a, uint32_t otherCount, const Coordinate2D* b)
+{
+    return count == otherCount && std::equal(a, a + count, b);
 }
 
 // Records the failure (code only, no message, no log) and yields an empty

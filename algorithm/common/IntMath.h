@@ -5,6 +5,7 @@
 // (toward minus infinity). The wrapping operations are therefore done on
 // unsigned values, and the shift never shifts a negative one.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -49,13 +50,8 @@ constexpr T asr(T v, unsigned n)
 // v clamped to the int32 range.
 constexpr int32_t saturateInt32(int64_t v)
 {
-    if (v > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace mt_common

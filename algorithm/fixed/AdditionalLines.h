@@ -2,7 +2,7 @@
 // Decoding of the additional lines into the fixed-point handle. The entry
 // point MTI_SetAdditionalLines decodes (MT_DecodeAdditionalLines) and then
 // brings the response coefficients, the base gray and the transmittance up to
-// date (AdditionalLinesTail.cpp).
+// date.
 
 #include <cstdint>
 

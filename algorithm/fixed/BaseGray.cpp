@@ -15,7 +15,6 @@ namespace mt_fixed {
 
 namespace {
 
-constexpr uint32_t kFirstVersionWithF = 1027;
 constexpr uint32_t kLastRiseVersion = 1028;  // later versions compensate HEP
 constexpr int32_t kGrayMax = 16383;
 constexpr int32_t kOptTempMin = -2000;  // -40 degC in 1/50 degC
@@ -43,7 +42,7 @@ int32_t MT_CalcBaseGray(MTI_HANDLE* h)
     }
     const MT_CALIB_PARAM* cal = h->calibParam;
     const bool trace = h->debugLevel <= 1;
-    const uint8_t useF = u32(cal, kVersion) >= kFirstVersionWithF ? 1 : 0;
+    const uint8_t useF = mt_calib::hasResponseF(cal) ? 1 : 0;
     const uint32_t m = indexM(lensIndex(h), h->rangeIndex, h->gain);
     const uint32_t n = indexN(h->rangeIndex, h->gain);
     const int32_t calibCav = i32(cal, kCalibCavTemp + 4 * m);  // 1/50 degC
@@ -158,9 +157,7 @@ int32_t MT_CalcRefTargetBaseTemp(MTI_HANDLE* h)
     }
     MTI_ENV_PARAM env = h->envParam;
     env.distance = h->refTargetDistance / 10;  // mm to cm
-    const uint32_t p = indexP(lensIndex(h), h->rangeIndex);
-    const uint8_t* record =
-        reinterpret_cast<const uint8_t*>(h->calibParam) + kLensRangeRecord + kLensRangeRecordStride * p;
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(h->calibParam) + lensRangeRecordOffset(h);
     uint16_t tau = 0;
     int32_t rc = MT_AtmTrsmitModel(&tau, &env, record);
     if (rc != MT_OK) {

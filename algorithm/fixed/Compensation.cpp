@@ -1,9 +1,9 @@
 #include "algorithm/fixed/Compensation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/CalibRecord.h"
@@ -25,15 +25,17 @@ using mt_common::mul64;
 
 using mt_common::modelTextIs;
 
-uint16_t clampTrnsmit(uint16_t t)
+uint16_t clampTrnsmit(uint16_t t) { return std::clamp<uint16_t>(t, 10, 1000); }
+
+// A rise or HEP compensation beyond the gray limit is refused with 0.
+int32_t storeLimited(int32_t* result, int64_t v)
 {
-    if (t < 10) {
-        return 10;
+    if (v < -kGrayLimit || v > kGrayLimit) {
+        *result = 0;
+        return MT_ERR_COMP;
     }
-    if (t > 1000) {
-        return 1000;
-    }
-    return t;
+    *result = static_cast<int32_t>(v);
+    return MT_OK;
 }
 
 // Fourth power of t (1/50 degC) in milli-kelvin, scaled by 1e-9.
@@ -83,12 +85,7 @@ int32_t MT_CompensateRise(int32_t* result, int32_t curRise, int32_t calibRise, c
     } else {
         v = asr(mul64(c - a, s2) / 50, 14);
     }
-    if (v < -kGrayLimit || v > kGrayLimit) {
-        *result = 0;
-        return MT_ERR_COMP;
-    }
-    *result = static_cast<int32_t>(v);
-    return MT_OK;
+    return storeLimited(result, v);
 }
 
 int32_t MT_CompensateHEP_QOR(int32_t* result, int32_t curDiff, int32_t calibDiff, const MT_BASEGRAY_PARAM* record,
@@ -108,13 +105,7 @@ int32_t MT_CompensateHEP_QOR(int32_t* result, int32_t curDiff, int32_t calibDiff
                     static_cast<int>(c2));
     }
     const int64_t d = static_cast<int64_t>(curDiff) - calibDiff;
-    const int64_t v = asr(add64(mul64(mul64(d, d), c2) / 2500, mul64(d, c1) / 50), 14);
-    if (v < -kGrayLimit || v > kGrayLimit) {
-        *result = 0;
-        return MT_ERR_COMP;
-    }
-    *result = static_cast<int32_t>(v);
-    return MT_OK;
+    return storeLimited(result, asr(add64(mul64(mul64(d, d), c2) / 2500, mul64(d, c1) / 50), 14));
 }
 
 int32_t MT_CompensateZeroSet(int32_t* result, const MTI_HANDLE* handle)
@@ -134,13 +125,7 @@ int32_t MT_CompensateZeroSet(int32_t* result, const MTI_HANDLE* handle)
     if (handle->debugLevel <= 2) {
         std::printf("MT_CompensateZeroSet: zeroSetCoeff = %lld\n", static_cast<long long>(coeff));
     }
-    int64_t v = asr(mul64(coeff, dt) / 50, 14);
-    if (v < -kGrayLimit) {
-        v = -kGrayLimit;
-    } else if (v > kGrayLimit) {
-        v = kGrayLimit;
-    }
-    *result = static_cast<int32_t>(v);
+    *result = static_cast<int32_t>(std::clamp(asr(mul64(coeff, dt) / 50, 14), -kGrayLimit, kGrayLimit));
     return MT_OK;
 }
 

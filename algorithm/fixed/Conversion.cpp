@@ -16,7 +16,6 @@ namespace mt_fixed {
 
 namespace {
 
-constexpr uint32_t kFirstVersionWithF = 1027;
 constexpr uint32_t kSensorRaisedMax = 178;
 constexpr int32_t kGrayMax = 16383;
 constexpr int32_t kKelvinQ8 = 69926;        // 273.15 K in 1/256
@@ -106,7 +105,7 @@ int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* h, const MTI_POINT* point)
 
     // Before 1027 the response has no F term: 1.0 (256) in its place, as in
     // the other direction.
-    const bool useF = mt_calib::u32(h->calibParam, mt_calib::kVersion) >= kFirstVersionWithF;
+    const bool useF = mt_calib::hasResponseF(h->calibParam);
     const int32_t coeff[4] = {h->R, h->B, h->O, useF ? h->F : 256};
     int32_t kelvin = 0;  // 1/256 K
     int32_t rc = MT_ResponseEXPInv(&kelvin, coeff, y);
@@ -203,7 +202,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MTI_HANDLE* h, const MTI_POINT* point, uint1
         return MT_ERR_RANGE;
     }
     const int32_t coeff[4] = {h->R, h->B, h->O, h->F};
-    const uint8_t useF = mt_calib::u32(h->calibParam, mt_calib::kVersion) >= kFirstVersionWithF ? 1 : 0;
+    const uint8_t useF = mt_calib::hasResponseF(h->calibParam) ? 1 : 0;
     int32_t g0 = 0;
     rc = MT_ResponseEXP(&g0, coeff, static_cast<int32_t>(milliKelvin), useF);
     if (rc != MT_OK) {

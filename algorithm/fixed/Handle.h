@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "algorithm/MTLib.h"
+#include "algorithm/CalibLayout.h"
 #include "algorithm/common/RecordIndex.h"
 
 namespace mt_fixed {
@@ -19,6 +20,13 @@ void MTI_SetDefaults(MTI_HANDLE* handle);
 inline uint32_t lensIndex(const MTI_HANDLE* handle) { return mt_common::lensIndex(handle); }
 inline uint32_t rangeIndex(const MTI_HANDLE* handle) { return mt_common::rangeIndex(handle); }
 inline uint32_t gainIndex(const MTI_HANDLE* handle) { return mt_common::gainIndex(handle); }
+
+// Offset of the integer-layout lens-range record of the handle's lens and range.
+inline uint32_t lensRangeRecordOffset(const MTI_HANDLE* handle)
+{
+    return mt_calib::kLensRangeRecord +
+           mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(handle), rangeIndex(handle));
+}
 
 // Invalidates state derived from configuration, calibration and additional lines.
 inline void bumpStateEpoch(MTI_HANDLE* handle) { ++handle->stateEpoch; }

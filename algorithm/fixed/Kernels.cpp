@@ -59,9 +59,9 @@ int32_t MT_ResponseEXP(int32_t* out, const int32_t* coeff, int32_t temperature, 
     if (out == nullptr || coeff == nullptr) {
         return kKernelNull;
     }
-    // Held in 64 bits: a 32-bit 10 x T would wrap for very hot inputs and
-    // let some of them pass as negative and others fail as positive.
-    if (int64_t{temperature} * 10 < 1) {
+    // 10 T < 1 in exact arithmetic, i.e. T <= 0: a 32-bit 10 x T would wrap
+    // for very hot inputs and let some pass as negative, others fail.
+    if (temperature <= 0) {
         return kKernelRange;
     }
     const int64_t R = coeff[0];

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/IntMath.h"
 #include "algorithm/fixed/BaseGray.h"
 #include "algorithm/fixed/Conversion.h"
 #include "algorithm/fixed/Handle.h"
@@ -30,11 +31,7 @@ constexpr int32_t kMinRefTempMilli = -273150;
 // 1759218600) has no value here and gives false.
 bool rewriteQ13(int64_t x, int32_t* out)
 {
-    const int64_t scaled = x * 10000;  // |x| < 2^32, so this fits
-    // floor division by 8192 (an arithmetic shift by 13 without shifting a negative value)
-    int64_t t = scaled / 8192;
-    if (scaled % 8192 != 0 && scaled < 0) --t;
-    const int64_t sum = t + 5;
+    const int64_t sum = mt_common::asr(x * 10000, 13) + 5;  // |x| < 2^32, so x 10000 fits
     if (sum > INT32_MAX || sum < INT32_MIN) return false;
     *out = static_cast<int32_t>(sum) / 10;
     return true;
@@ -61,6 +58,14 @@ ProcessMemoHead readHead(const MTI_HANDLE* h)
 }
 
 void writeHead(MTI_HANDLE* h, const ProcessMemoHead& head) { std::memcpy(h->processMemoHead, &head, sizeof head); }
+
+// Drops both parts of the memo; `head` is the caller's copy, written back.
+void invalidateMemo(MTI_HANDLE* h, ProcessMemoHead& head)
+{
+    head.valid = 0;
+    head.pointValid = 0;
+    writeHead(h, head);
+}
 
 inline uint64_t calibTag(const MTI_HANDLE* h) { return reinterpret_cast<uintptr_t>(h->calibParam); }
 
@@ -91,8 +96,8 @@ bool memoHolds(const MTI_HANDLE* h, const ProcessMemoHead& head)
            head.derivedDigest == digest(h);
 }
 
-
-// Steps 5 to 7. `memoOk` tells whether the memo may be used and stored.
+// Response coefficients, base gray and the transmittance of the handle's own
+// distance. `memoOk` tells whether the memo may be used and stored.
 int32_t updateDerivedState(MTI_HANDLE* h, bool memoOk)
 {
     ProcessMemoHead head = readHead(h);
@@ -104,9 +109,7 @@ int32_t updateDerivedState(MTI_HANDLE* h, bool memoOk)
         }
         return MT_OK;
     }
-    head.valid = 0;
-    head.pointValid = 0;
-    writeHead(h, head);
+    invalidateMemo(h, head);
 
     int32_t rc = MT_CalcRealRespnsCoeff(h);
     if (rc != MT_OK) return rc;
@@ -131,26 +134,23 @@ int32_t updateDerivedState(MTI_HANDLE* h, bool memoOk)
     return MT_OK;
 }
 
-// Step 9: a lens-range record with a calibrated object diameter takes its CO2
+// A lens-range record with a calibrated object diameter takes its CO2
 // factor as 1, in the handle's own copy. The diameter is tested as the
 // signed 32-bit value of its 9-bit left shift, formed without a signed shift.
 void applyCo2Rule(MTI_HANDLE* h)
 {
-    const uint32_t record = mt_calib::kLensRangeRecord +
-                            mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(h), rangeIndex(h));
+    const uint32_t record = lensRangeRecordOffset(h);
     const uint32_t diameter = mt_calib::u32(h->calibParam, record + mt_calib::kLrCalibObjDiameter);
     const int32_t shifted = static_cast<int32_t>(diameter << 9);
     if (shifted > 1 && mt_calib::i32(h->calibParam, record + mt_calib::kLrCo2Coeff) != 1) {
         mt_calib::write<int32_t>(h->calibParam, record + mt_calib::kLrCo2Coeff, 1);
         // The transmittances computed so far used the old factor.
         ProcessMemoHead head = readHead(h);
-        head.valid = 0;
-        head.pointValid = 0;
-        writeHead(h, head);
+        invalidateMemo(h, head);
     }
 }
 
-// Step 10: the transmittance of the point's own path (Q14). The handle's
+// The transmittance of the point's own path (Q14). The handle's
 // envParam is not changed.
 int32_t pointTransmittance(MTI_HANDLE* h, const MTI_POINT* point, bool memoOk, uint16_t* tau)
 {
@@ -162,12 +162,8 @@ int32_t pointTransmittance(MTI_HANDLE* h, const MTI_POINT* point, bool memoOk, u
         *tau = head.pointTrsmit;
         return MT_OK;
     }
-    MTI_ENV_PARAM env{};
-    env.atmTemp = h->envParam.atmTemp;
-    env.humidity = h->envParam.humidity;
+    MTI_ENV_PARAM env = h->envParam;
     env.distance = cm;
-    env.altitude = h->envParam.altitude;
-    env.visibility = h->envParam.visibility;
     const int32_t rc = MT_CalcAtmTrsmit(h, &env);
     if (rc != MT_OK) return rc;
     *tau = env.atmTrsmit;

@@ -14,7 +14,6 @@ namespace {
 constexpr int64_t kOneQ32 = int64_t{1} << 32;
 constexpr int64_t kRateMin = 42949673;     // 0.01 in Q32, rounded up
 constexpr int64_t kRateMax = 21474836481;  // 5.0 in Q32, plus one unit
-constexpr uint32_t kFirstVersionWithF = 1027;
 
 // Products and sums of the rate polynomial wrap in 64 bits (two's complement).
 using mt_common::add64;
@@ -50,18 +49,14 @@ int32_t MT_CalcRealRespnsCoeff(MTI_HANDLE* h)
         const int64_t c2 = read<int64_t>(cal, rc + 16);
         const int64_t c3 = read<int64_t>(cal, rc + 24);
         const int64_t delta = static_cast<int64_t>(h->curCavTemp) - calibCav;  // 1/50 degC
-        if (delta >= -750 && delta <= 750) {
-            const int64_t x = 2 * delta;  // 1/100 degC
-            const int64_t x2 = x * x;
-            r1 = add64(add64(kOneQ32, mul64(c0, x) / 1000000), mul64(c1, x2) / 1000000000000);
-            r2 = add64(mul64(c2, x) / 1000000, mul64(c3, x2) / 1000000000000);
-        } else {
-            // Same polynomial in 1/5 degC steps, so that x^2 stays within 64 bits.
-            const int64_t x = delta / 10;
-            const int64_t x2 = x * x;
-            r1 = add64(add64(kOneQ32, mul64(c0, x) / 50000), mul64(c1, x2) / 2500000000);
-            r2 = add64(mul64(c2, x) / 50000, mul64(c3, x2) / 2500000000);
-        }
+        // x in 1/100 degC near the calibration, else in 1/5 degC so that x^2
+        // stays within 64 bits; d is the matching divisor of the x terms.
+        const bool near = delta >= -750 && delta <= 750;
+        const int64_t x = near ? 2 * delta : delta / 10;
+        const int64_t d = near ? 1000000 : 50000;
+        const int64_t x2 = x * x;
+        r1 = add64(add64(kOneQ32, mul64(c0, x) / d), mul64(c1, x2) / (d * d));
+        r2 = add64(mul64(c2, x) / d, mul64(c3, x2) / (d * d));
         if (r1 < kRateMin || r1 > kRateMax) {
             return MT_ERR_RESPONSE;
         }
@@ -96,7 +91,7 @@ int32_t MT_CalcRealRespnsCoeff(MTI_HANDLE* h)
     // Gray of the response at the base temperature (passed in milli-kelvin).
     const int32_t coeff[4] = {R, B, O, F};
     const int32_t milliKelvin = low32(static_cast<int64_t>(h->baseTemp) * 20 + 273150);
-    const uint8_t useF = u32(cal, kVersion) >= kFirstVersionWithF ? 1 : 0;
+    const uint8_t useF = mt_calib::hasResponseF(cal) ? 1 : 0;
     int32_t g0 = 0;
     if (MT_ResponseEXP(&g0, coeff, milliKelvin, useF) != 0) {
         return MT_ERR_RESPONSE;

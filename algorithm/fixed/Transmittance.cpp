@@ -51,15 +51,20 @@ constexpr Co2Row kCo2Table[10] = {
 // Distance less its calibrated offset, wrapping in 32 bits.
 inline int32_t diff32(uint32_t a, int32_t b) { return mt_common::sub32(static_cast<int32_t>(a), b); }
 
-void distanceTemperatureCompensation(MTI_HANDLE* h, MTI_ENV_PARAM* env, const uint8_t* calib, uint32_t i)
+// Offset of the handle's four distance-temperature coefficients k0..k3.
+uint32_t distTempCompOffset(const MTI_HANDLE* h)
 {
-    const uint32_t kOffset = mt_calib::kIntDistTempComp + 16u * i;
-    const int64_t k0 = mt_calib::i32(calib, kOffset + 0);
-    const int64_t k1 = mt_calib::i32(calib, kOffset + 4);
-    const int64_t k2 = mt_calib::i32(calib, kOffset + 8);
-    const int64_t k3 = mt_calib::i32(calib, kOffset + 12);
-    const int32_t distOffset = mt_calib::i32(
-        calib, mt_calib::kLensRangeRecord + mt_calib::kLensRangeRecordStride * i + mt_calib::kLrDistOffset);
+    return mt_calib::kIntDistTempComp + 16u * mt_calib::indexP(lensIndex(h), rangeIndex(h));
+}
+
+void distanceTemperatureCompensation(MTI_HANDLE* h, MTI_ENV_PARAM* env, const void* lensRangeRecord)
+{
+    const uint32_t coeffs = distTempCompOffset(h);
+    const int64_t k0 = mt_calib::i32(h->calibParam, coeffs + 0);
+    const int64_t k1 = mt_calib::i32(h->calibParam, coeffs + 4);
+    const int64_t k2 = mt_calib::i32(h->calibParam, coeffs + 8);
+    const int64_t k3 = mt_calib::i32(h->calibParam, coeffs + 12);
+    const int32_t distOffset = mt_calib::i32(lensRangeRecord, mt_calib::kLrDistOffset);
 
     env->atmTrsmit = 16384;
     const __int128 dd = diff32(env->distance, distOffset);
@@ -167,25 +172,21 @@ int32_t MT_AtmTrsmitModel(uint16_t* out, const MTI_ENV_PARAM* env, const void* l
 
 bool MT_DistTempCompActive(const MTI_HANDLE* h)
 {
-    const uint32_t i = mt_calib::indexP(lensIndex(h), rangeIndex(h));
-    return h->distempCompFlag == 1 && mt_calib::i32(h->calibParam, mt_calib::kIntDistTempComp + 16u * i + 4) != 0;
+    return h->distempCompFlag == 1 && mt_calib::i32(h->calibParam, distTempCompOffset(h) + 4) != 0;
 }
 
 int32_t MT_CalcAtmTrsmit(void* handle, MTI_ENV_PARAM* env)
 {
     MTI_HANDLE* h = static_cast<MTI_HANDLE*>(handle);
-    const uint8_t* calib = reinterpret_cast<const uint8_t*>(h->calibParam);
-    const uint32_t range = rangeIndex(h);
-    const uint32_t i = mt_calib::indexP(lensIndex(h), range);
+    const void* record = reinterpret_cast<const uint8_t*>(h->calibParam) + lensRangeRecordOffset(h);
 
     if (MT_DistTempCompActive(h)) {
-        distanceTemperatureCompensation(h, env, calib, i);
+        distanceTemperatureCompensation(h, env, record);
         return MT_OK;
     }
 
     uint16_t total = 0;  // stays 0 in the trace when the model fails
-    const int32_t rc = MT_AtmTrsmitModel(
-        &total, env, calib + mt_calib::kLensRangeRecord + mt_calib::kLensRangeRecordStride * i);
+    const int32_t rc = MT_AtmTrsmitModel(&total, env, record);
     if (h->debugLevel <= 1) {
         std::printf("MT_CalcAtmTrsmit:totalTrsmit = %d\n", total);
     }

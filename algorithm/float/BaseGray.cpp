@@ -13,7 +13,6 @@ namespace mt_float {
 
 namespace {
 
-constexpr uint32_t kFirstVersionWithF = 1027;
 constexpr uint32_t kLastRiseVersion = 1028;  // later versions compensate HEP
 constexpr uint32_t kSensorQuadratic = 16;
 constexpr uint32_t kSensorRaw = 178;
@@ -54,7 +53,7 @@ int32_t prepare(MT_HANDLE* h, Context* c)
     }
     c->cal = h->calibParam;
     c->trace = h->debugLevel <= 1;
-    c->useF = u32(c->cal, kVersion) >= kFirstVersionWithF;
+    c->useF = mt_calib::hasResponseF(c->cal);
     c->l = lensIndex(h);
     c->m = indexM(c->l, h->rangeIndex, h->gain);
     c->n = indexN(h->rangeIndex, h->gain);

@@ -2,14 +2,13 @@
 // integer-layout and legacy conversions, lens calibration values, version text.
 #include "algorithm/float/Calib.h"
 
-#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 #include "algorithm/CalibLayout.h"
-#include "algorithm/common/Truncate.h"
 #include "algorithm/common/VersionText.h"
 #include "algorithm/float/Handle.h"
+#include "algorithm/float/Response.h"
 
 namespace mt_float {
 namespace {
@@ -150,13 +149,9 @@ int32_t MT_ConvertLegacyCalib(MT_CALIB_PARAM* area, const void* src)
         // the calibration cavity temperature of entry s.
         const float G = S(src, 8436 + 64 * s);
         const float T = f32(dst, kCalibCavTemp + 4 * s) + 273.15f;
-        if (!(T < 0.0001f)) {
-            const float q = B / T;
-            const float d = static_cast<float>(std::exp(static_cast<double>(q)) - 1.0);
-            if (!(d > -1.1920929e-7f && d < 1.1920929e-7f)) {
-                const int32_t fit = mt_common::truncToInt32(R / d + O);
-                O = O + (G - static_cast<float>(fit));
-            }
+        int32_t fit = 0;
+        if (MT_ResponseGray(R, B, O, 0.0f, false, T, &fit) == MT_OK) {
+            O = O + (G - static_cast<float>(fit));
         }
         write<float>(dst, rr, R);
         write<float>(dst, rr + 4, B);

@@ -7,33 +7,16 @@
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/CalibRecord.h"
 #include "algorithm/common/Truncate.h"
+#include "algorithm/float/Response.h"
 
 namespace mt_float {
 
 namespace {
 
 constexpr float kGrayLimit = 600.0f;
-constexpr float kFloatEps = 1.1920929e-7f;
 constexpr char kHepModel[] = "TandroModelB3";
 
 using mt_common::modelTextIs;
-
-// trunc(R / (exp(B / T) - f) + O) at an absolute temperature; -307 when the
-// temperature or the denominator is unusable.
-int32_t responseGray(const float* coeffs, int32_t useF, float kelvin, int32_t* gray)
-{
-    if (kelvin < 0.0001f) {
-        return MT_ERR_BASE_GRAY;
-    }
-    const float f = useF ? coeffs[3] : 1.0f;
-    const float q = coeffs[1] / kelvin;
-    const float e = static_cast<float>(std::exp(static_cast<double>(q)) - static_cast<double>(f));
-    if (std::fabs(e) < kFloatEps) {
-        return MT_ERR_BASE_GRAY;
-    }
-    *gray = mt_common::truncToInt32(coeffs[0] / e + coeffs[2]);
-    return MT_OK;
-}
 
 // (K^4 (1 - tau) + Kref^4 tau)^(1/4): the window's temperature as the
 // detector sees it through a partly transparent window.
@@ -167,7 +150,9 @@ int32_t MT_CompensateOptics(float calibOptTemp, float calibOptTrnsmit, float cur
     const float tn = effectiveKelvin(curOptTemp, tauN, refTemp);
     int32_t g1 = 0;
     int32_t g2 = 0;
-    if (responseGray(coeffs, useF, tc, &g1) != MT_OK || responseGray(coeffs, useF, tn, &g2) != MT_OK) {
+    const bool withF = useF != 0;
+    if (MT_ResponseGray(coeffs[0], coeffs[1], coeffs[2], coeffs[3], withF, tc, &g1) != MT_OK ||
+        MT_ResponseGray(coeffs[0], coeffs[1], coeffs[2], coeffs[3], withF, tn, &g2) != MT_OK) {
         return MT_ERR_BASE_GRAY;
     }
     const auto diff = static_cast<int32_t>(static_cast<uint32_t>(g2) - static_cast<uint32_t>(g1));

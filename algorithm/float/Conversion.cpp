@@ -13,7 +13,6 @@ namespace mt_float {
 namespace {
 
 constexpr float kEps = 1.1920929e-7f;  // 2^-23: below this a term counts as zero
-constexpr uint32_t kFirstVersionWithF = 1027;
 constexpr uint32_t kSensorRaisedMax = 178;
 constexpr int32_t kGrayMax = 16383;
 
@@ -98,7 +97,7 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
     }
 
     // Inverse response: T_bb = B / ln(R / (y - O) + F).
-    const float f = u32(cal, kVersion) >= kFirstVersionWithF ? h->F : 1.0f;
+    const float f = mt_calib::hasResponseF(cal) ? h->F : 1.0f;
     const float yf = static_cast<float>(yi);
     bool ok = haveY && h->O < yf;
     double lz = 0.0;
@@ -178,7 +177,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float a
     if (!(kelvin >= 0.0001f)) {
         return MT_ERR_RANGE;
     }
-    const float f = u32(cal, kVersion) >= kFirstVersionWithF ? h->F : 1.0f;
+    const float f = mt_calib::hasResponseF(cal) ? h->F : 1.0f;
     const float q = h->B / kelvin;
     const auto d = static_cast<float>(std::exp(static_cast<double>(q)) - static_cast<double>(f));
     if (d > -kEps && d < kEps) {

@@ -25,14 +25,27 @@ constexpr uint64_t kTailBytes = 5632;
 
 uint64_t roundUp128(uint64_t v) { return (v + (kAlign - 1)) / kAlign * kAlign; }
 
+// Bytes of the frame-sized regions: the target mask and the factor map (none
+// without it), each rounded up to the alignment.
+struct FrameRegions {
+    uint64_t mask;
+    uint64_t map;
+};
+
+FrameRegions frameRegions(uint32_t width, uint32_t height, uint32_t fsMapMemFlag)
+{
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    return {roundUp128(pixels), fsMapMemFlag == 1 ? roundUp128(4 * pixels) : 0};
+}
+
 // Width and height are tested as signed values; the handle keeps 16 bits of
 // each, so anything above 65535 would be sized for one frame and measured at
 // another.
-bool frameSizeValid(uint32_t width, uint32_t height)
+bool createParamValid(const MT_CREATE_PARAM& p)
 {
-    const auto w = static_cast<int32_t>(width);
-    const auto h = static_cast<int32_t>(height);
-    return w >= 32 && h >= 32 && w <= 65535 && h <= 65535;
+    const auto w = static_cast<int32_t>(p.width);
+    const auto h = static_cast<int32_t>(p.height);
+    return w >= 32 && h >= 32 && w <= 65535 && h <= 65535 && p.fsMapMemFlag <= 1;
 }
 
 int32_t checkEntry(const _MEM_TAB& e)
@@ -70,10 +83,8 @@ int32_t MT_CheckMemTab(const _MEM_TAB* table)
 
 uint64_t MT_Block1Size(uint32_t width, uint32_t height, uint32_t fsMapMemFlag)
 {
-    const uint64_t pixels = static_cast<uint64_t>(width) * height;
-    const uint64_t a = roundUp128(pixels);
-    const uint64_t m = fsMapMemFlag == 1 ? roundUp128(4 * pixels) : 0;
-    return kOffTargetMask + a + m + kTailBytes;
+    const FrameRegions r = frameRegions(width, height, fsMapMemFlag);
+    return kOffTargetMask + r.mask + r.map + kTailBytes;
 }
 
 int32_t MT_LayoutWorkBuffers(MT_HANDLE* handle, const _MEM_TAB* entry1, uint32_t* required)
@@ -85,17 +96,15 @@ int32_t MT_LayoutWorkBuffers(MT_HANDLE* handle, const _MEM_TAB* entry1, uint32_t
     if (entry1->size < need) return MT_ERR_TOO_SMALL;
 
     uint8_t* base = static_cast<uint8_t*>(entry1->base);
-    const uint64_t pixels = static_cast<uint64_t>(handle->width) * handle->height;
-    const uint64_t a = roundUp128(pixels);
-    const uint64_t m = handle->fsMapMemFlag == 1 ? roundUp128(4 * pixels) : 0;
-    uint8_t* tail = base + kOffTargetMask + a + m;
+    const FrameRegions r = frameRegions(handle->width, handle->height, handle->fsMapMemFlag);
+    uint8_t* tail = base + kOffTargetMask + r.mask + r.map;
 
     handle->reservedWork0 = base;
     handle->reservedWork1 = base + kOffReserved1;
     handle->bkgHist = reinterpret_cast<uint32_t*>(base + kOffBkgHist);
     handle->bkgHistCum = reinterpret_cast<uint32_t*>(base + kOffBkgHistCum);
     handle->targetMask = base + kOffTargetMask;
-    handle->fsMap = handle->fsMapMemFlag == 1 ? reinterpret_cast<float*>(base + kOffTargetMask + a) : nullptr;
+    handle->fsMap = handle->fsMapMemFlag == 1 ? reinterpret_cast<float*>(base + kOffTargetMask + r.mask) : nullptr;
     handle->sseTable0 = tail;
     handle->sseTable1 = reinterpret_cast<uint32_t*>(tail + kOffSseTable1);
     handle->sseTable2 = reinterpret_cast<uint16_t*>(tail + kOffSseTable2);
@@ -151,7 +160,7 @@ using namespace mt_float;
 extern "C" int32_t MT_GetMemSize(const MT_CREATE_PARAM* param, _MEM_TAB* table)
 {
     if (param == nullptr || table == nullptr) return MT_ERR_NULL;
-    if (!frameSizeValid(param->width, param->height) || param->fsMapMemFlag > 1) return MT_ERR_SIZE;
+    if (!createParamValid(*param)) return MT_ERR_SIZE;
 
     table[0].size = kBlock0Size;
     table[0].alignment = 128;
@@ -169,7 +178,7 @@ extern "C" int32_t MT_Create(const MT_CREATE_PARAM* param, _MEM_TAB* table, void
     if (param == nullptr || handle == nullptr) return MT_ERR_NULL;
     int32_t rc = MT_CheckMemTab(table);
     if (rc != MT_OK) return rc;
-    if (!frameSizeValid(param->width, param->height) || param->fsMapMemFlag > 1) return MT_ERR_SIZE;
+    if (!createParamValid(*param)) return MT_ERR_SIZE;
     if (table[0].size < kBlock0Size) return MT_ERR_TOO_SMALL;
 
     uint8_t* block0 = static_cast<uint8_t*>(table[0].base);

@@ -3,7 +3,9 @@
 // layout of block 1, the defaults, and small helpers every stage shares.
 
 #include <cstdint>
+#include <cstring>
 
+#include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
 #include "algorithm/common/RecordIndex.h"
 
@@ -34,6 +36,22 @@ void MT_SetDefaults(MT_HANDLE* handle);
 inline uint32_t lensIndex(const MT_HANDLE* handle) { return mt_common::lensIndex(handle); }
 inline uint32_t rangeIndex(const MT_HANDLE* handle) { return mt_common::rangeIndex(handle); }
 inline uint32_t gainIndex(const MT_HANDLE* handle) { return mt_common::gainIndex(handle); }
+
+// Offset of the handle's current lens-range record in the calibration block.
+inline uint32_t lensRangeRecordOffset(const MT_HANDLE* handle)
+{
+    return mt_calib::kLensRangeRecord +
+           mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(handle), rangeIndex(handle));
+}
+
+// The bit pattern of a float, for memo keys that must tell apart every value
+// (NaN included) the way the handle bytes do.
+inline uint32_t floatBits(float v)
+{
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
 
 // Invalidates state derived from configuration, calibration and additional
 // lines (memoised values compare the epoch they were computed for).

@@ -11,8 +11,6 @@ namespace mt_float {
 
 namespace {
 
-constexpr uint32_t kFirstVersionWithF = 1027;
-
 struct StdResponse {
     float R, B, O, F;
     bool useF;
@@ -22,8 +20,7 @@ StdResponse standardResponse(const void* cal, uint32_t n)
 {
     using namespace mt_calib;
     const uint32_t rr = kRespnsRecord + kRespnsRecordStride * n;
-    return {f32(cal, rr + 0), f32(cal, rr + 4), f32(cal, rr + 8), f32(cal, rr + 12),
-            u32(cal, kVersion) >= kFirstVersionWithF};
+    return {f32(cal, rr + 0), f32(cal, rr + 4), f32(cal, rr + 8), f32(cal, rr + 12), hasResponseF(cal)};
 }
 
 int32_t grayAt(const StdResponse& s, float tKelvin, int32_t* gray)
@@ -135,13 +132,9 @@ int32_t deriveFromStandard(const MT_HANDLE* h, const void* cal, uint32_t l, floa
 
     const float cavLens = f32(cal, kCalibCavTemp + 4 * m);
     const float x = (cavLens - f32(cal, kCalibCavTemp + 4 * n)) / 10000.0f;
-    const uint32_t rc = kRspnsRateCoeff + kRspnsRateCoeffStride * n;
-    const float c0 = f32(cal, rc + 0);
-    const float c1 = f32(cal, rc + 4);
-    const float c2 = f32(cal, rc + 8);
-    const float c3 = f32(cal, rc + 12);
-    const float rv1 = (x * x * c1 + x * c0) + 1.0f;
-    const float rv2 = (x * x * c3 + x * c2) + 0.0f;
+    const RateCoeffs rate = MT_ReadRateCoeffs(cal, n);
+    const float rv1 = rate1(rate, x);
+    const float rv2 = rate2(rate, x);
     const float gain = (K * rv2) * K + K * rv1;
     *lensGain = gain;
 

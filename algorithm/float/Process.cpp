@@ -37,13 +37,6 @@ constexpr size_t kRadFitOff = offsetof(MT_HANDLE, radFitSegments);
 constexpr size_t kRadFitEnd = offsetof(MT_HANDLE, radFitLamda2) + sizeof(uint32_t);
 static_assert(kGainEnd <= kRadFitOff && kRadFitEnd <= kHandleBytes, "excluded ranges in order");
 
-inline uint32_t floatBits(float v)
-{
-    uint32_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-
 bool sameState(const ProcessMemo& memo, const MT_HANDLE* h, uint32_t path)
 {
     if (memo.path != path) return false;
@@ -68,7 +61,7 @@ void storeState(ProcessMemo* memo, const MT_HANDLE* h, uint32_t path)
     memo->path = path;
 }
 
-// Steps 7 to 9: response coefficients, base gray (mode 0 only) and the
+// The derived state: response coefficients, base gray (mode 0 only) and the
 // transmittance of the handle's own distance.
 int32_t updateDerivedState(MT_HANDLE* h, ProcessMemo* memo, uint32_t path)
 {
@@ -93,7 +86,7 @@ int32_t updateDerivedState(MT_HANDLE* h, ProcessMemo* memo, uint32_t path)
     return MT_OK;
 }
 
-// Step 12: the transmittance of the point's own path. The handle's envParam
+// The transmittance of the point's own path. The handle's envParam
 // is not touched.
 int32_t pointTransmittance(MT_HANDLE* h, ProcessMemo* memo, uint32_t path, const MT_POINT* point, float* tau)
 {
@@ -118,13 +111,6 @@ int32_t pointTransmittance(MT_HANDLE* h, ProcessMemo* memo, uint32_t path, const
         memo->pointValid = 1;
     }
     return MT_OK;
-}
-
-// The current lens-range record (the range index is at most 4 once the
-// handle's transmittance has been computed).
-inline uint32_t lensRangeRecord(const MT_HANDLE* h)
-{
-    return mt_calib::kLensRangeRecord + mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(h), rangeIndex(h));
 }
 
 // A conversion status that leaves a result in its output.
@@ -176,7 +162,7 @@ int32_t process(void* handle, int32_t mode, MT_POINT* point, uint32_t path)
 
     float tau = 0.0f;
     if (mode == 0) {
-        const uint32_t record = lensRangeRecord(h);
+        const uint32_t record = lensRangeRecordOffset(h);
         if (h->debugLevel <= 2) {
             std::printf("\n\nMT_Process: pCalibObjDiameter = %.2f\n",
                         static_cast<double>(mt_calib::f32(calib, record + mt_calib::kLrCalibObjDiameter)));

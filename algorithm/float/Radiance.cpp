@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/float/Handle.h"
 
 namespace mt_float {
 
@@ -25,13 +25,6 @@ struct RadianceFits {
     float knot[kMaxSegments + 1];
 };
 static_assert(sizeof(RadianceFits) <= 65536, "the fits must fit the reserved work region");
-
-inline uint32_t floatBits(float v)
-{
-    uint32_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
 
 inline float fourth(float t) { return (t * t) * (t * t); }
 

@@ -14,7 +14,6 @@ namespace mt_float {
 namespace {
 
 constexpr float kEps = 1.1920929e-7f;  // 2^-23: below this a term counts as zero
-constexpr uint32_t kFirstVersionWithF = 1027;
 
 // Response rates r1, r2 from the cavity (or sensor) temperature drift since
 // calibration. Returns false when r1 leaves [0.01, 5.0]; a NaN r1 fails too.
@@ -22,30 +21,26 @@ bool responseRates(const MT_HANDLE* h, const void* cal, uint32_t m, uint32_t n, 
 {
     using namespace mt_calib;
     const uint32_t sensorType = u32(cal, kSensorType);
-    const uint32_t rc = kRspnsRateCoeff + kRspnsRateCoeffStride * n;
-    const float c0 = f32(cal, rc + 0);
-    const float c1 = f32(cal, rc + 4);
-    const float c2 = f32(cal, rc + 8);
-    const float c3 = f32(cal, rc + 12);
+    const RateCoeffs c = MT_ReadRateCoeffs(cal, n);
 
     float r1 = 1.0f;
     float r2 = 0.0f;
     bool computed = true;
     if (sensorType == 178) {
         const float x = (h->sensorTemp1 - f32(cal, kCalibSensorTemp1 + 4 * m)) / 100000.0f;
-        r1 = (x * x * c1 + x * c0) + 1.0f;
+        r1 = rate1(c, x);
     } else if (sensorType == 32 || sensorType == 33) {
         // These sensors only drift at the two high gains, and gain 2 only upward.
         const float x = h->curCavTemp - f32(cal, kCalibCavTemp + 4 * m);
         if ((h->gain == 2 && x > 0.0f) || h->gain == 3) {
-            r1 = (x * x * c1 + x * c0) + 1.0f;
+            r1 = rate1(c, x);
         } else {
             computed = false;
         }
     } else {
         const float x = (h->curCavTemp - f32(cal, kCalibCavTemp + 4 * m)) / 10000.0f;
-        r2 = (x * x * c3 + x * c2) + 0.0f;
-        r1 = (x * x * c1 + x * c0) + 1.0f;
+        r2 = rate2(c, x);
+        r1 = rate1(c, x);
     }
     if (computed) {
         if (!(r1 >= 0.01f && r1 <= 5.0f)) {
@@ -149,7 +144,7 @@ int32_t calcRealRespnsCoeff(MT_HANDLE* h, bool decoupling)
         }
     }
 
-    const bool useF = u32(cal, kVersion) >= kFirstVersionWithF;
+    const bool useF = hasResponseF(cal);
     int32_t baseGray = 0;
     if (MT_ResponseGray(R, B, O, F, useF, h->baseTemp + 273.15f, &baseGray) != MT_OK) {
         return MT_ERR_RESPONSE;
@@ -198,6 +193,13 @@ int32_t MT_ResponseGray(float R, float B, float O, float F, bool useF, float tKe
     }
     *gray = mt_common::truncToInt32(R / d + O);
     return MT_OK;
+}
+
+RateCoeffs MT_ReadRateCoeffs(const void* calib, uint32_t n)
+{
+    const uint32_t rc = mt_calib::kRspnsRateCoeff + mt_calib::kRspnsRateCoeffStride * n;
+    return {mt_calib::f32(calib, rc + 0), mt_calib::f32(calib, rc + 4), mt_calib::f32(calib, rc + 8),
+            mt_calib::f32(calib, rc + 12)};
 }
 
 int32_t MT_CalcRealRespnsCoeff(MT_HANDLE* handle) { return calcRealRespnsCoeff(handle, false); }

@@ -83,9 +83,7 @@ bool anyGrayAbove16383(const uint16_t* frame, size_t pixels)
 SseCoeffs MT_ReadSseCoeffs(const MT_HANDLE* h)
 {
     using namespace mt_calib;
-    const uint32_t lens = lensIndex(h);
-    const uint32_t range = rangeIndex(h);
-    const uint32_t rec = kLensRangeRecord + kLensRangeRecordStride * indexP(lens, range);
+    const uint32_t rec = lensRangeRecordOffset(h);
     const void* cal = h->calibParam;
 
     SseCoeffs c;

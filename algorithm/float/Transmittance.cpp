@@ -116,10 +116,8 @@ int32_t MT_SetAtmTrsmit(void* handle, MT_ENV_PARAM* env)
 {
     MT_HANDLE* h = static_cast<MT_HANDLE*>(handle);
     const uint8_t* calib = reinterpret_cast<const uint8_t*>(h->calibParam);
-    const uint32_t range = rangeIndex(h);
-    const uint32_t i = mt_calib::indexP(lensIndex(h), range);
-    const uint32_t recordOffset = mt_calib::kLensRangeRecord + mt_calib::kLensRangeRecordStride * i;
-    const uint32_t coeffOffset = mt_calib::kDistCoeff + mt_calib::kDistCoeffStride * range;
+    const uint32_t recordOffset = lensRangeRecordOffset(h);
+    const uint32_t coeffOffset = mt_calib::kDistCoeff + mt_calib::kDistCoeffStride * rangeIndex(h);
 
     env->shortDistCoeff = mt_calib::f32(calib, coeffOffset + 0);
     env->longDistCoeff0 = mt_calib::f32(calib, coeffOffset + 4);

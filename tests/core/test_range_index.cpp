@@ -175,8 +175,8 @@ TEST(UncheckedRangeIndex, FixedLookupsUseRangeZero)
 namespace {
 
 // Keys 11 and 12 set without their check, at the largest values a byte holds:
-// every point process and the lines decoding either measure with record 0 or
-// refuse, and nothing reads past the calibration block.
+// every point process refuses the out-of-range gain, and nothing reads past
+// the calibration block.
 TEST(UncheckedSelectors, PointProcessesStayInsideTheBlock)
 {
     namespace camera = tavix_test::camera;
@@ -193,12 +193,12 @@ TEST(UncheckedSelectors, PointProcessesStayInsideTheBlock)
         for (const int32_t mode : {0, 1}) {
             if (fixedPoint) {
                 MTI_POINT p = camera::fixedPoint(8000, 30 * 256);
-                EXPECT_LE(MTI_Process(h, mode, &p), 0);
+                EXPECT_EQ(MTI_Process(h, mode, &p), MT_ERR_RANGE);
             } else {
                 MT_POINT p = camera::floatPoint(8000, 30.0f);
-                EXPECT_LE(MT_Process(h, mode, &p), 0);
+                EXPECT_EQ(MT_Process(h, mode, &p), MT_ERR_RANGE);
                 p = camera::floatPoint(8000, 30.0f);
-                EXPECT_LE(MT_Process_OL(h, mode, &p), 0);
+                EXPECT_EQ(MT_Process_OL(h, mode, &p), MT_ERR_RANGE);
             }
         }
     }

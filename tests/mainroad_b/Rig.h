@@ -2,14 +2,12 @@
 // Handles over plain zeroed storage with their own calibration block, so the
 // conversion and base-gray routines can be driven without the create path.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <string>
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
 #include "tests/support/BareRig.h"
+#include "tests/support/Capture.h"
 
 namespace mainroad_b {
 
@@ -66,13 +64,6 @@ struct FixedRig : tavix_test::BareRig<MTI_HANDLE> {
     }
 };
 
-// Standard output of one call, for the trace formats.
-template <typename F>
-std::string captured(F&& f)
-{
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
+using tavix_test::captured;
 
 }  // namespace mainroad_b

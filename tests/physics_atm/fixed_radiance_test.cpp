@@ -10,6 +10,7 @@
 
 #include "algorithm/fixed/Kernels.h"
 #include "algorithm/fixed/Radiance.h"
+#include "tests/support/Capture.h"
 #include "tests/support/Handles.h"
 
 namespace {
@@ -300,22 +301,26 @@ TEST_F(FixedRadiance, TraceLinesAtLevelOne)
     int32_t out = 0;
     ASSERT_EQ(MTI_CalcBBObjParam(h.raw(), &p, 16384), 0);
     h.get()->debugLevel = 2;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_BBtemp2Objtemp(&out, h.raw(), 40 * 4096), 0);
-    ASSERT_EQ(MT_Objtemp2BBtemp(&out, h.raw(), &p, 16384), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    int32_t rcBB = 0;
+    int32_t rcObj = 0;
+    const std::string quiet = tavix_test::captured([&] {
+        rcBB = MT_BBtemp2Objtemp(&out, h.raw(), 40 * 4096);
+        rcObj = MT_Objtemp2BBtemp(&out, h.raw(), &p, 16384);
+    });
+    ASSERT_EQ(rcBB, 0);
+    ASSERT_EQ(rcObj, 0);
+    EXPECT_EQ(quiet, "");
 
     h.get()->debugLevel = 1;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_BBtemp2Objtemp(&out, h.raw(), 40 * 4096), 0);
+    const std::string gray = tavix_test::captured([&] { rcBB = MT_BBtemp2Objtemp(&out, h.raw(), 40 * 4096); });
+    ASSERT_EQ(rcBB, 0);
     char line[128];
     std::snprintf(line, sizeof line, "MT_Gray2Temp: paramTmp0 = %lld,\t\tparamTmpInv = 4222\n",
                   static_cast<long long>(h.get()->paramTmp0));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
+    EXPECT_EQ(gray, line);
 
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_Objtemp2BBtemp(&out, h.raw(), &p, 16384), 0);
-    const std::string s = testing::internal::GetCapturedStdout();
+    const std::string s = tavix_test::captured([&] { rcObj = MT_Objtemp2BBtemp(&out, h.raw(), &p, 16384); });
+    ASSERT_EQ(rcObj, 0);
     EXPECT_EQ(s.rfind("MT_Objtemp2BBtemp: atmTrsmit = 16384,\t\tobjEmiss = 3973\n"
                       "MT_Objtemp2BBtemp: emissTrsmit = 15892,\t\tobjTemp4 = ",
                       0),

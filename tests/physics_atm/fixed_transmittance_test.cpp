@@ -8,12 +8,14 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/fixed/Transmittance.h"
+#include "tests/support/Capture.h"
 #include "tests/support/Handles.h"
 
 namespace {
 
 using mt_fixed::MT_AtmTrsmitModel;
 using mt_fixed::MT_CalcAtmTrsmit;
+using tavix_test::captured;
 
 struct Record {
     uint8_t bytes[32] = {};
@@ -367,19 +369,18 @@ TEST_F(FixedCalcAtm, RangeBeyondTheRecordsSelectsRangeZero)
 TEST_F(FixedCalcAtm, TracePrintsTheModelOutputAtLevelOne)
 {
     MTI_ENV_PARAM e = standardEnv(1000);
+    int32_t rc = -1;
+    const auto run = [&] { rc = MT_CalcAtmTrsmit(h.raw(), &e); };
     h.get()->debugLevel = 2;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(captured(run), "");
+    EXPECT_EQ(rc, 0);
     h.get()->debugLevel = 1;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MT_CalcAtmTrsmit:totalTrsmit = 16343\n");
+    EXPECT_EQ(captured(run), "MT_CalcAtmTrsmit:totalTrsmit = 16343\n");
+    EXPECT_EQ(rc, 0);
     // A failed model has no output word: the line shows 0.
     e.distance = 10000000;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), MT_ERR_ATM_TRSMIT);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MT_CalcAtmTrsmit:totalTrsmit = 0\n");
+    EXPECT_EQ(captured(run), "MT_CalcAtmTrsmit:totalTrsmit = 0\n");
+    EXPECT_EQ(rc, MT_ERR_ATM_TRSMIT);
 }
 
 }  // namespace

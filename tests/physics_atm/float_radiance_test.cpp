@@ -12,6 +12,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/float/Radiance.h"
+#include "tests/support/Capture.h"
 #include "tests/support/Handles.h"
 
 namespace {
@@ -305,13 +306,14 @@ TEST_F(FloatRadiance, NoPositiveSignalIsRefused)
         // A cold blackbody behind a hot, strongly reflected scene.
         MT_POINT p = point(0.0f, 0.1f, 200.0f);
         h.get()->debugLevel = 4;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(MT_BBtemp2Objtemp(&out, h.raw(), &p, -40.0f, 1.0f), MT_ERR_RANGE);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), radianceModel ? "" : "MT_BBtemp2Objtemp is Error!\n");
+        int32_t rc = 0;
+        std::string text = tavix_test::captured([&] { rc = MT_BBtemp2Objtemp(&out, h.raw(), &p, -40.0f, 1.0f); });
+        EXPECT_EQ(rc, MT_ERR_RANGE);
+        EXPECT_EQ(text, radianceModel ? "" : "MT_BBtemp2Objtemp is Error!\n");
         h.get()->debugLevel = 5;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(MT_BBtemp2Objtemp(&out, h.raw(), &p, -40.0f, 1.0f), MT_ERR_RANGE);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        text = tavix_test::captured([&] { rc = MT_BBtemp2Objtemp(&out, h.raw(), &p, -40.0f, 1.0f); });
+        EXPECT_EQ(rc, MT_ERR_RANGE);
+        EXPECT_EQ(text, "");
         EXPECT_EQ(out, 5.0f);
         h.get()->debugLevel = 6;
     }
@@ -459,21 +461,23 @@ TEST_F(FloatRadiance, TraceLinesAtLevelOne)
     MT_POINT p = point(50.0f, 0.5f, 25.0f);
     float out = 0.0f;
     h.get()->debugLevel = 2;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_Objtemp2BBtemp(&out, h.raw(), &p, 0.8f), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    int32_t rc = 0;
+    const std::string quiet = tavix_test::captured([&] { rc = MT_Objtemp2BBtemp(&out, h.raw(), &p, 0.8f); });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(quiet, "");
 
     h.get()->debugLevel = 1;
     for (const char* name : {"MT_Objtemp2BBtemp", "MT_BBtemp2Objtemp"}) {
         for (bool radianceModel : {false, true}) {
             setLamda(radianceModel ? 1.0f : 0.0f, radianceModel ? 10.0f : 0.0f);
-            testing::internal::CaptureStdout();
-            if (name[3] == 'O') {
-                ASSERT_EQ(MT_Objtemp2BBtemp(&out, h.raw(), &p, 0.8f), 0);
-            } else {
-                ASSERT_EQ(MT_BBtemp2Objtemp(&out, h.raw(), &p, 40.0f, 0.8f), 0);
-            }
-            const std::string s = testing::internal::GetCapturedStdout();
+            const std::string s = tavix_test::captured([&] {
+                if (name[3] == 'O') {
+                    rc = MT_Objtemp2BBtemp(&out, h.raw(), &p, 0.8f);
+                } else {
+                    rc = MT_BBtemp2Objtemp(&out, h.raw(), &p, 40.0f, 0.8f);
+                }
+            });
+            ASSERT_EQ(rc, 0);
             const std::string n(name);
             const std::string head = n + (radianceModel ? ": lamda1 = 1.00,\t\t    lamda2 = 10.00\n"
                                                         : ": lamda1 = 0.00,\t\t    lamda2 = 0.00\n") +

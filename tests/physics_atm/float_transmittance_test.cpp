@@ -9,6 +9,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/float/Transmittance.h"
+#include "tests/support/Capture.h"
 #include "tests/support/Handles.h"
 
 namespace {
@@ -405,13 +406,14 @@ TEST_F(FloatSetAtm, TracePrintsAtLevelTwo)
     MT_ENV_PARAM e = standardEnv(0.01f);
     setRecord(1, 2, 1.0f, 1.0f, 0.0f, 0.0f);
     h.get()->debugLevel = 3;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_SetAtmTrsmit(h.raw(), &e), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    int32_t rc = 0;
+    std::string out = tavix_test::captured([&] { rc = MT_SetAtmTrsmit(h.raw(), &e); });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(out, "");
     h.get()->debugLevel = 2;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_SetAtmTrsmit(h.raw(), &e), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    out = tavix_test::captured([&] { rc = MT_SetAtmTrsmit(h.raw(), &e); });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(out,
               "MT_SetAtmTrsmit: distance = 0.0100,shortDistCoeff = 0.00,longDistCoeff0 = 0.00,"
               "longDistCoeff1 = 0.00, atmTrsmit = 0.9975\n");
 }

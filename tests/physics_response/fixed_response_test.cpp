@@ -9,6 +9,7 @@
 
 #include "RespFixture.h"
 #include "algorithm/fixed/Response.h"
+#include "tests/support/Capture.h"
 
 namespace {
 
@@ -266,16 +267,16 @@ TEST(FixedResponse, NullHandle) { EXPECT_EQ(MT_CalcRealRespnsCoeff(nullptr), -21
 TEST(FixedResponse, TraceLines)
 {
     LinearFixed c;
+    int32_t rc = -1;
+    const auto run = [&] { rc = MT_CalcRealRespnsCoeff(&c.h); };
     c.h.debugLevel = 1;
-    ::testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(tavix_test::captured(run),
               "MT_CalcRealRespnsCoeff: rspnsRate1 = 4294967296\n"
               "MT_CalcRealRespnsCoeff: rspnsRate2 = 0\n");
+    EXPECT_EQ(rc, 0);
     c.h.debugLevel = 2;
-    ::testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(tavix_test::captured(run), "");
+    EXPECT_EQ(rc, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "RespFixture.h"
 #include "algorithm/float/Response.h"
+#include "tests/support/Capture.h"
 
 namespace {
 
@@ -324,18 +325,20 @@ TEST(FloatResponse, TraceLinesAtPrintLevelOne)
     {
         LinearCamera c;
         c.h.debugLevel = 1;
-        ::testing::internal::CaptureStdout();
-        ASSERT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), common + tail);
+        int32_t rc = 0;
+        const std::string out = tavix_test::captured([&] { rc = MT_CalcRealRespnsCoeff(&c.h); });
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(out, common + tail);
     }
     {
         LinearCamera c;
         c.h.debugLevel = 0;
         c.inter[1] = 7;
         c.inter[2] = -3;
-        ::testing::internal::CaptureStdout();
-        ASSERT_EQ(MT_CalcRealRespnsCoeff_OL(&c.h), 0);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+        int32_t rc = 0;
+        const std::string out = tavix_test::captured([&] { rc = MT_CalcRealRespnsCoeff_OL(&c.h); });
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(out,
                   "\n\nCome in MT_CalcRealRespnsCoeff_OL\n\n"
                   "MT_CalcRealRespnsCoeff: mtParam->interParam->reviseRate1 = 7\t\n"
                   "MT_CalcRealRespnsCoeff: mtParam->interParam->reviseRate2 = -3\t\n" +
@@ -344,9 +347,10 @@ TEST(FloatResponse, TraceLinesAtPrintLevelOne)
     {
         LinearCamera c;
         c.h.debugLevel = 2;
-        ::testing::internal::CaptureStdout();
-        ASSERT_EQ(MT_CalcRealRespnsCoeff_OL(&c.h), 0);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        int32_t rc = 0;
+        const std::string out = tavix_test::captured([&] { rc = MT_CalcRealRespnsCoeff_OL(&c.h); });
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(out, "");
     }
     {
         // A lens without its own calibration: the lens line has no line feed.
@@ -355,9 +359,9 @@ TEST(FloatResponse, TraceLinesAtPrintLevelOne)
         c.pCalib(c.m(), 1, 1.0f);
         c.cavAtCalib(c.m(), 30.0f);
         c.h.debugLevel = 1;
-        ::testing::internal::CaptureStdout();
-        ASSERT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        int32_t rc = 0;
+        const std::string out = tavix_test::captured([&] { rc = MT_CalcRealRespnsCoeff(&c.h); });
+        ASSERT_EQ(rc, 0);
         EXPECT_NE(out.find("MT_CalcRealRespnsCoeff: lensType != 0MT_CalcRealRespnsCoeff: pCalibCoeff[1] = 1.00,"),
                   std::string::npos)
             << out;

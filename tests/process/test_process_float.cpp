@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/process/ProcessRig.h"
+#include "tests/support/Capture.h"
 
 namespace tavix_test {
 namespace {
@@ -189,9 +190,7 @@ TEST(FloatProcess, UpdateFailurePassesThrough)
 
 std::string captureRun(ProcessFn run, void* h, int32_t mode, MT_POINT* p)
 {
-    ::testing::internal::CaptureStdout();
-    run(h, mode, p);
-    return ::testing::internal::GetCapturedStdout();
+    return tavix_test::captured([&] { run(h, mode, p); });
 }
 
 bool has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "Region.h"
 #include "RegionTestUtil.h"
@@ -265,6 +266,41 @@ TEST(RegionCopies, CopyBeforeFirstCallComputesItsOwnList)
     // Assignment replaces the cache with the source's.
     early = poly;
     EXPECT_EQ(early.pointsPtr().get(), mine.get());
+}
+
+// Both assignments copy: the target takes the source's geometry and cache and
+// lets go of its own list; the source keeps both.
+template <class Shape>
+void expectAssignmentsCopy(Shape original, Shape other)
+{
+    ASSERT_FALSE(original.equal(&other));
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        Shape source(original);
+        Shape target(other);
+        const auto list = source.pointsPtr();
+        std::weak_ptr<Region::PointList> old = target.pointsPtr();
+        if (move)
+            target = std::move(source);
+        else
+            target = source;
+        EXPECT_TRUE(target.equal(&source));
+        EXPECT_TRUE(source.equal(&original));
+        EXPECT_EQ(source.pointsPtr().get(), list.get());
+        EXPECT_EQ(target.pointsPtr().get(), list.get());
+        EXPECT_TRUE(old.expired());
+    }
+}
+
+TEST(RegionCopies, EveryShapeAssignsAsACopy)
+{
+    expectAssignmentsCopy(PointRegion(P(1, 1)), PointRegion(P(2, 3)));
+    expectAssignmentsCopy(LineRegion(P(0, 0), P(4, 1)), LineRegion(P(1, 1), P(1, 5)));
+    expectAssignmentsCopy(FoldLineRegion(List{P(0, 0), P(3, 3), P(6, 3)}), FoldLineRegion(List{P(0, 0), P(3, 3)}));
+    expectAssignmentsCopy(RectRegion(R(0, 0, 2, 2)), RectRegion(R(1, 1, 5, 4)));
+    expectAssignmentsCopy(PolygonRegion(List{P(0, 0), P(6, 0), P(0, 6)}),
+                          PolygonRegion(List{P(0, 0), P(6, 0), P(6, 6), P(0, 6)}));
+    expectAssignmentsCopy(EllipseRegion(R(0, 0, 4, 4)), EllipseRegion(R(0, 0, 6, 2)));
 }
 
 TEST(RegionCopies, EveryShapeMovesAsACopy)

@@ -9,6 +9,7 @@
 
 #include "algorithm/float/TargetSize.h"
 #include "tests/sse/SseHandle.h"
+#include "tests/support/Capture.h"
 
 namespace {
 
@@ -235,20 +236,23 @@ TEST_F(BackgroundScene, NullArgumentsAreRefused)
 TEST_F(BackgroundScene, TracesAtPrintLevelTwo)
 {
     s.h->debugLevel = 2;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    int32_t rc = MT_OK;
+    std::string out = tavix_test::captured([&] { rc = MT_TargetSizeCal(s.h); });
+    ASSERT_EQ(rc, MT_OK);
+    EXPECT_EQ(out,
               "MT_ConnectedRegionParamCal: mtLabelNum = 3\n"
               "MT_TargetSizeCal: MT_GetConnectedRegion labelNum = 3, MT_pBkgGray = 999, MT_pSegThrd = 50\n");
 
     s.h->debugLevel = 3;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
     float k = 0.0f;
-    ASSERT_EQ(MT_SSECompParamCal(s.h, 0, &k), MT_OK);
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    int32_t rcFactor = MT_OK;
+    out = tavix_test::captured([&] {
+        rc = MT_TargetSizeCal(s.h);
+        rcFactor = MT_SSECompParamCal(s.h, 0, &k);
+    });
+    ASSERT_EQ(rc, MT_OK);
+    ASSERT_EQ(rcFactor, MT_OK);
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(BackgroundScene, PointTracesAtPrintLevelTwo)
@@ -256,16 +260,20 @@ TEST_F(BackgroundScene, PointTracesAtPrintLevelTwo)
     ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
     s.h->debugLevel = 2;
     float k = 0.0f;
-    testing::internal::CaptureStdout();
-    s.h->ssePointX = 15;
-    s.h->ssePointY = 15;
-    s.h->ssePreObjDiameter = 0.0f;
-    ASSERT_EQ(MT_SSECompParamCal(s.h, 0, &k), MT_OK);
-    s.h->ssePointX = 0;
-    s.h->ssePointY = 0;
-    ASSERT_EQ(MT_SSECompParamCal(s.h, 0, &k), MT_OK);
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    int32_t rcFirst = MT_OK;
+    int32_t rcSecond = MT_OK;
+    const std::string out = tavix_test::captured([&] {
+        s.h->ssePointX = 15;
+        s.h->ssePointY = 15;
+        s.h->ssePreObjDiameter = 0.0f;
+        rcFirst = MT_SSECompParamCal(s.h, 0, &k);
+        s.h->ssePointX = 0;
+        s.h->ssePointY = 0;
+        rcSecond = MT_SSECompParamCal(s.h, 0, &k);
+    });
+    ASSERT_EQ(rcFirst, MT_OK);
+    ASSERT_EQ(rcSecond, MT_OK);
+    EXPECT_EQ(out,
               "MT_SSECompParamCal: pCurObjDiameter = 10.00, preObjDiameter = 0.00\n"
               "MT_SSECompParamCal: pLabHist0 = 3, mtPoint x = 15, y = 15, Label = 1, pCurObjDiameter = 10.00, "
               "preObjDiameter = 10.00, tagDiameter = 2.00, pDiameterThrd = 2, K1 = 1.0000, K = 1.0000\n"
@@ -418,11 +426,10 @@ TEST_F(PointScene, BoxTraceAtPrintLevelTwo)
     s.rect(4, 6, 5, 3, 3010);
     ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
     s.h->debugLevel = 2;
-    testing::internal::CaptureStdout();
-    const float k = factorAt(5, 7);
-    std::fflush(stdout);
+    float k = 0.0f;
+    const std::string out = tavix_test::captured([&] { k = factorAt(5, 7); });
     // Centre column 6 holds 3 pixels, centre row 7 holds 5: C = 3 < 4 gives tagDiameter.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(out,
               "MT_SSECompParamCal: rowmin = 6, rowmax = 8, columnmin = 4, columnmax = 8\n"
               "MT_SSECompParamCal: pLabHist0 = 1, mtPoint x = 5, y = 7, Label = 1, pCurObjDiameter = 3.00, "
               "preObjDiameter = 3.00, tagDiameter = 0.80, pDiameterThrd = 2, K1 = 0.0000, K = 0.8000\n");
