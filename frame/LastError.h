@@ -39,22 +39,29 @@ void raiseError(const char* file, int line, const char* function, uint64_t code,
 
 }  // namespace TavixSDK
 
+// The source name a log record shows. A unit whose records must name another
+// file than its own (the calculators' records all name "Calculators.cpp")
+// defines TAVIX_LOG_SOURCE before its first include.
+#ifndef TAVIX_LOG_SOURCE
+#define TAVIX_LOG_SOURCE __FILE__
+#endif
+
 // Record message and log text differ (or the message is empty: pass "").
 // Numbers in a log text are appended with std::to_string, no blank before.
 #define TAVIX_RAISE(code, message, logText)                                                       \
-    ::TavixSDK::raiseError(__FILE__, __LINE__, __PRETTY_FUNCTION__, (code), (message), (logText), \
+    ::TavixSDK::raiseError(TAVIX_LOG_SOURCE, __LINE__, __PRETTY_FUNCTION__, (code), (message), (logText), \
                            ::TavixSDK::LogPrefix::With)
 // The log text is the record message.
 #define TAVIX_RAISE_MSG(code, message)                                                              \
-    ::TavixSDK::raiseError(__FILE__, __LINE__, __PRETTY_FUNCTION__, (code), (message), (message), \
+    ::TavixSDK::raiseError(TAVIX_LOG_SOURCE, __LINE__, __PRETTY_FUNCTION__, (code), (message), (message), \
                            ::TavixSDK::LogPrefix::With)
 // The log record carries no code prefix.
 #define TAVIX_RAISE_NO_PREFIX(code, message, logText)                                             \
-    ::TavixSDK::raiseError(__FILE__, __LINE__, __PRETTY_FUNCTION__, (code), (message), (logText), \
+    ::TavixSDK::raiseError(TAVIX_LOG_SOURCE, __LINE__, __PRETTY_FUNCTION__, (code), (message), (logText), \
                            ::TavixSDK::LogPrefix::Without)
 
 // Log lines that record nothing.
-#define TAVIX_LOG(level, text) ::TavixSDK::writeLog((level), __FILE__, __LINE__, __PRETTY_FUNCTION__, (text))
+#define TAVIX_LOG(level, text) ::TavixSDK::writeLog((level), TAVIX_LOG_SOURCE, __LINE__, __PRETTY_FUNCTION__, (text))
 #define TAVIX_LOG_WARN(text) TAVIX_LOG(::TavixSDK::LogLevel::Warning, (text))
 #define TAVIX_LOG_WARN_WITH_CODE(text) \
     TAVIX_LOG(::TavixSDK::LogLevel::Warning, ::TavixSDK::currentErrorPrefix() + (text))
