@@ -1,5 +1,6 @@
 #include "TavixTA.h"
 
+#include "TavixVersion.h"  // generated from the project's version
 #include "frame/LastError.h"
 #include "frame/Log.h"
 
@@ -14,12 +15,12 @@ namespace TavixTA {
 mVersion version()
 {
     mVersion v;
-    v.major = 1;
-    v.minor = 0;
-    v.revision = 0;
-    v.year = 24;
-    v.month = 4;
-    v.day = 10;
+    v.major = build::kVersionMajor;
+    v.minor = build::kVersionMinor;
+    v.revision = build::kVersionPatch;
+    v.year = build::kReleaseYear;
+    v.month = build::kReleaseMonth;
+    v.day = build::kReleaseDay;
     return v;
 }
 

@@ -2,6 +2,7 @@
 # and api folders, with the measurement core linked in. Tests link the same
 # objects through the static twin, which sees the internal symbols too.
 include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
 
 file(GLOB _sdk_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/frame/*.cpp
@@ -9,8 +10,32 @@ file(GLOB _sdk_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/calculators/*.cpp
   ${PROJECT_SOURCE_DIR}/api/*.cpp)
 
+# The interface a host sees: every header of api/ and the two calculator
+# headers (which include only public headers, by flat name).
+file(GLOB _sdk_public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/api/*.h)
+foreach(h ITempCalculator.h CalculatorFactroy.h)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/calculators/${h})
+    list(APPEND _sdk_public_headers ${PROJECT_SOURCE_DIR}/calculators/${h})
+  endif()
+endforeach()
+
+# The library's version as the code sees it (TavixTA::version).
+string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _date "${TAVIX_RELEASE_DATE}")
+if(NOT _date)
+  message(FATAL_ERROR "TAVIX_RELEASE_DATE must read YYYY-MM-DD, not '${TAVIX_RELEASE_DATE}'")
+endif()
+math(EXPR TAVIX_RELEASE_YEAR2 "${CMAKE_MATCH_1} % 100")
+math(EXPR TAVIX_RELEASE_MONTH "${CMAKE_MATCH_2}")
+math(EXPR TAVIX_RELEASE_DAY "${CMAKE_MATCH_3}")
+set(_sdk_generated ${PROJECT_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/TavixVersion.h.in ${_sdk_generated}/TavixVersion.h @ONLY)
+
 add_library(tavix_sdk_objects OBJECT ${_sdk_sources})
-target_include_directories(tavix_sdk_objects PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/api)
+# Tests reach every internal header through the objects (via tavix_internal);
+# only the generated version stays private.
+target_include_directories(tavix_sdk_objects
+  PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/api ${PROJECT_SOURCE_DIR}/calculators
+  PRIVATE ${_sdk_generated})
 set_target_properties(tavix_sdk_objects PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 # easylogging++ (Debian's libeasyloggingpp-dev) is compiled into the objects
 # once (frame/Easylogging.cpp). Every unit that includes its header must see
@@ -20,7 +45,7 @@ target_compile_definitions(tavix_sdk_objects PUBLIC
   ELPP_NO_DEFAULT_LOG_FILE=1
   ELPP_NO_CHECK_MACROS=1)
 find_package(Threads REQUIRED)
-target_link_libraries(tavix_sdk_objects PUBLIC Threads::Threads)
+target_link_libraries(tavix_sdk_objects PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 if(TARGET tavix_algorithm)
   target_link_libraries(tavix_sdk_objects PUBLIC tavix_algorithm)
 endif()
@@ -28,14 +53,38 @@ endif()
 add_library(tavix_sdk_static STATIC $<TARGET_OBJECTS:tavix_sdk_objects>)
 target_link_libraries(tavix_sdk_static PUBLIC tavix_sdk_objects)
 
+# In the build tree the headers are also reachable as <TavixSDK/...h>, as a
+# host of the installed package writes them: one forwarding header each.
+set(_sdk_forward ${PROJECT_BINARY_DIR}/include)
+foreach(h ${_sdk_public_headers})
+  get_filename_component(name ${h} NAME)
+  file(CONFIGURE OUTPUT ${_sdk_forward}/TavixSDK/${name} CONTENT "#include \"${h}\"\n")
+endforeach()
+
 add_library(TavixSDK SHARED $<TARGET_OBJECTS:tavix_sdk_objects>)
+add_library(TavixSDK::TavixSDK ALIAS TavixSDK)
 target_include_directories(TavixSDK PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/api>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/TavixSDK>)
-target_link_libraries(TavixSDK PRIVATE Threads::Threads)
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/calculators>
+  $<BUILD_INTERFACE:${_sdk_forward}>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_compile_features(TavixSDK PUBLIC cxx_std_17)
+target_link_libraries(TavixSDK PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
 if(TARGET tavix_algorithm)
   target_link_libraries(TavixSDK PRIVATE tavix_algorithm)
 endif()
+# SONAME libTavixSDK.so.1: a host links against the major version. The run
+# path "$ORIGIN" lets the library find the optional print plug-in beside
+# itself; as RUNPATH (new tags) it is searched after the process's own
+# LD_LIBRARY_PATH and before the system's directories. The build tree uses
+# the same run path: the one CMake would make there ends in an empty entry,
+# which the loader reads as the current directory.
+set_target_properties(TavixSDK PROPERTIES
+  VERSION ${PROJECT_VERSION}
+  SOVERSION ${PROJECT_VERSION_MAJOR}
+  INSTALL_RPATH "$ORIGIN"
+  BUILD_WITH_INSTALL_RPATH ON)
+target_link_options(TavixSDK PRIVATE "LINKER:--enable-new-dtags")
 # Hidden visibility covers our own code; the core's archive and the standard
 # templates instantiated for internal types would still leave default-visible
 # symbols behind. Only the namespace TavixSDK (what carries TAVIX_SDK_API,
@@ -57,9 +106,38 @@ file(WRITE ${_sdk_version_script} [=[
 target_link_options(TavixSDK PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--version-script=${_sdk_version_script}")
 set_property(TARGET TavixSDK APPEND PROPERTY LINK_DEPENDS ${_sdk_version_script})
 
-# Install: the library and every public header of the interface.
-file(GLOB _sdk_public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/api/*.h)
-install(TARGETS TavixSDK
+# Install: the library, the public headers under include/TavixSDK, a CMake
+# package (find_package(TavixSDK) -> TavixSDK::TavixSDK) and a pkg-config file.
+set(_sdk_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/TavixSDK)
+set(_sdk_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(TARGETS TavixSDK EXPORT TavixSDKTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${_sdk_public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/TavixSDK)
+install(EXPORT TavixSDKTargets NAMESPACE TavixSDK:: DESTINATION ${_sdk_cmake_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TavixSDKConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/TavixSDKConfig.cmake
+  INSTALL_DESTINATION ${_sdk_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TavixSDKConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TavixSDKConfig.cmake ${PROJECT_BINARY_DIR}/TavixSDKConfigVersion.cmake
+  DESTINATION ${_sdk_cmake_dir})
+
+# The .pc file finds the prefix from its own place, so that a staged or moved
+# install stays usable.
+if(IS_ABSOLUTE "${_sdk_pc_dir}")
+  set(TAVIX_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH _up /prefix/${_sdk_pc_dir} /prefix)
+  string(REGEX REPLACE "/$" "" _up "${_up}")
+  set(TAVIX_PC_PREFIX "\${pcfiledir}/${_up}")
+endif()
+foreach(kind LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+    set(TAVIX_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+  else()
+    set(TAVIX_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/TavixSDK.pc.in ${PROJECT_BINARY_DIR}/TavixSDK.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/TavixSDK.pc DESTINATION ${_sdk_pc_dir})

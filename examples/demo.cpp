@@ -1,185 +1,214 @@
-// Creates a floating-point and a fixed-point measurement handle in memory of
-// its own, installs a calibration block in each and prints what they report.
+// The demo host: a host of the installed interface only. It makes the raw
+// frame of a synthetic scene for the test camera, measures four regions of it
+// with an analyzer of each calculator (algorithm versions 1, 2 and 5), prints
+// their statistics in degC and the configuration report of its rules, and
+// writes the measured frame as a false-colour PNG with the regions outlined.
+//
+//   tavix_demo [output.png]        (default: tavix_demo.png)
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "algorithm/CalibLayout.h"
-#include "algorithm/MTLib.h"
-#include "tests/support/Camera.h"  // the test camera's description (header only)
+#include <TavixSDK/CalculatorFactroy.h>
+#include <TavixSDK/ITempCalculator.h>
+#include <TavixSDK/MeasureRule.h>
+#include <TavixSDK/Region.h>
+#include <TavixSDK/RegionFactory.h>
+#include <TavixSDK/TavixTA.h>
+#include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempPrinter.h>
+
+#include "DemoScene.h"
+#include "FalseColour.h"
+#include "tests/support/Camera.h"  // the test camera's description and calibration blocks (header only)
+
+using namespace TavixSDK;
+namespace camera = tavix_test::camera;
 
 namespace {
 
-void* allocBlock(uint32_t size)
+constexpr float kUnit = 1.0f / 8192.0f;  // the interface's temperatures are 1/8192 degC
+
+float celsius(int32_t t) { return static_cast<float>(t) * kUnit; }
+
+bool failed(const char* what)
 {
-    const size_t n = size == 0 ? 128 : (static_cast<size_t>(size) + 127) / 128 * 128;
-    void* p = std::aligned_alloc(128, n);
-    if (p != nullptr) std::memset(p, 0, n);
+    std::printf("  %s failed: last error 0x%X\n", what, TavixTA::lastError());
+    return false;
+}
+
+// The test camera's static description for one algorithm version: version 5
+// takes the calibration block in the integer layout.
+TempInitParameters cameraDescription(TempVersion::TempMeasureAlgoVer version)
+{
+    TempInitParameters p;
+    p.algoVersion = version;
+    p.sensorType = camera::kSensorType;
+    p.opticalZoom = 512;  // the standard lens, zoom 1.0
+    const std::vector<uint8_t> block =
+        version == TempVersion::AlgoVersion5 ? camera::writeIntegerBlock() : camera::writeFloatBlock();
+    p.calibFile.allocate(block.size());
+    std::memcpy(p.calibFile.data.get(), block.data(), block.size());
     return p;
 }
 
-// A small calibration block in the float or the integer layout.
-std::vector<uint8_t> demoCalibration(bool integerLayout)
+// The object: emissivity 0.95, reflected temperature 23 degC, 5 m away.
+MeasureExpertParameters objectParameters()
 {
-    std::vector<uint8_t> b(MT_CALIB_SIZE, 0);
-    mt_calib::write<uint32_t>(b.data(), mt_calib::kVersion, 1030u);
-    mt_calib::write<uint32_t>(b.data(), mt_calib::kLength, MT_CALIB_SIZE);
-    mt_calib::write<uint32_t>(b.data(), mt_calib::kSensorType, 32u);
-    std::strcpy(reinterpret_cast<char*>(b.data()) + mt_calib::kModelText, "DemoCam");
-    const uint32_t numbers = integerLayout ? mt_calib::kIntVersionNumbers : mt_calib::kVersionNumbers;
-    const uint16_t version[4] = {2, 1, 0, 7};
-    std::memcpy(b.data() + numbers, version, sizeof(version));
-    mt_calib::write<uint16_t>(b.data(), numbers + 8, 24);
-    mt_calib::write<uint8_t>(b.data(), numbers + 10, 5);
-    mt_calib::write<uint8_t>(b.data(), numbers + 11, 9);
-    if (integerLayout) {
-        mt_calib::write<int32_t>(b.data(), mt_calib::kIntSensorTempK, 1);       // 0.02 per count
-        mt_calib::write<int32_t>(b.data(), mt_calib::kIntSensorTempB, -250);    // -5 degC
-        mt_calib::write<int32_t>(b.data(), mt_calib::kMaxTemp, 46080);          // 180 degC
-    } else {
-        mt_calib::write<float>(b.data(), mt_calib::kSensorTempK, 0.02f);
-        mt_calib::write<float>(b.data(), mt_calib::kSensorTempB, -5.0f);
-        mt_calib::write<float>(b.data(), mt_calib::kMaxTemp, 180.0f);
-    }
-    return b;
+    MeasureExpertParameters e;
+    e.reflectedTemperature = 23 * 8192;
+    e.distance = 5 * 8192;
+    e.emissivity = 62259;  // 0.95 x 65536
+    return e;
 }
 
-int runFloat()
+MeasureRule rule(uint32_t type, const char* name, std::vector<Coordinate2D> points)
 {
-    MT_CREATE_PARAM param{640, 512, 1};
-    _MEM_TAB table[2] = {};
-    int32_t rc = MT_GetMemSize(&param, table);
-    if (rc != 0) return std::printf("MT_GetMemSize failed: %d\n", rc), 1;
-    table[0].base = allocBlock(table[0].size);
-    table[1].base = allocBlock(table[1].size);
-    void* handle = nullptr;
-    rc = MT_Create(&param, table, &handle);
-    if (rc == 0) rc = MT_SetCalibParam(handle, demoCalibration(false).data());
-    const MT_CONFIG_ITEM keys[] = {{5, 23500}, {6, 45000}, {7, 3000}, {19, 950}, {1, 1500}};
-    for (const auto& k : keys) {
-        if (rc == 0) rc = MT_CheckConfig(handle, &k);
-        if (rc == 0) rc = MT_SetConfig(handle, &k);
-    }
-    if (rc == 0) {
-        char version[256];
-        MT_GetVersion(handle, version);
-        std::printf("floating point: block 0 %u bytes, block 1 %u bytes, calibration %s\n", table[0].size,
-                    table[1].size, version);
-        const struct {
-            uint32_t key;
-            const char* name;
-        } report[] = {{46, "width"}, {47, "height"}, {5, "atmosphere milli-degC"}, {6, "humidity 1/1000 %"},
-                      {7, "distance mm"}, {19, "emissivity per mille"}, {1, "sensor 1 counts"}, {35, "print level"}};
-        for (const auto& r : report) {
-            MT_CONFIG_ITEM item{r.key, 0};
-            MT_GetConfig(&item, handle);
-            std::printf("  key %2u %-22s %d\n", r.key, r.name, item.value);
-        }
-    } else {
-        std::printf("floating-point handle failed: %d\n", rc);
-    }
-    std::free(table[0].base);
-    std::free(table[1].base);
-    return rc == 0 ? 0 : 1;
+    MeasureRule r;
+    r.type = type;
+    r.name = name;
+    r.points = std::move(points);
+    r.expertConfig = objectParameters();
+    return r;
 }
 
-int runFixed()
+Coordinate2D at(float x, float y) { return {static_cast<uint32_t>(std::lround(x)), static_cast<uint32_t>(std::lround(y))}; }
+
+// The measurement rules: the whole frame, a rectangle around the hot spot, an
+// ellipse over the torso and a hexagon around the head.
+std::vector<MeasureRule> measurementRules(const demo::Layout& l)
 {
-    MTI_CREATE_PARAM param{384, 288};
-    _MEM_TAB table[2] = {{allocBlock(14848), 14848, 128, 0, 1}, {allocBlock(0), 0, 128, 0, 0}};
-    void* handle = nullptr;
-    int32_t rc = MTI_Create(&param, table, &handle);
-    if (rc == 0) {
-        // The fixed-point core has no installation call: the block is copied in.
-        const std::vector<uint8_t> calib = demoCalibration(true);
-        std::memcpy(static_cast<MTI_HANDLE*>(handle)->calibParam, calib.data(), MT_CALIB_SIZE);
+    std::vector<Coordinate2D> hexagon;
+    for (int k = 0; k < 6; ++k) {
+        const float a = static_cast<float>(k) * 3.14159265f / 3.0f;
+        hexagon.push_back(at(l.headX + (l.headR + 10.0f) * std::cos(a), l.headY + (l.headR + 10.0f) * std::sin(a)));
     }
-    const MT_CONFIG_ITEM keys[] = {{5, 163840}, {19, 7782}, {16, 1500}};  // 20 degC, 0.95 in Q13
-    for (const auto& k : keys) {
-        if (rc == 0) rc = MTI_CheckConfig(handle, &k);
-        if (rc == 0) rc = MTI_SetConfig(handle, &k);
-    }
-    if (rc == 0) {
-        char version[256];
-        MTI_GetVersion(handle, version);
-        std::printf("fixed point: block 0 %u bytes, calibration %s\n", table[0].size, version);
-        const struct {
-            uint32_t key;
-            const char* name;
-        } report[] = {{46, "width"}, {47, "height"}, {5, "atmosphere 1/50000 degC"}, {19, "emissivity 1/1000000"},
-                      {16, "sensor 5 counts"}, {35, "print level"}};
-        for (const auto& r : report) {
-            MT_CONFIG_ITEM item{r.key, 0};
-            MTI_GetConfig(&item, handle);
-            std::printf("  key %2u %-22s %d\n", r.key, r.name, item.value);
-        }
-    } else {
-        std::printf("fixed-point handle failed: %d\n", rc);
-    }
-    std::free(table[0].base);
-    std::free(table[1].base);
-    return rc == 0 ? 0 : 1;
+    return {
+        rule(1, "global", {{0, 0}, {demo::kWidth - 1, demo::kHeight - 1}}),
+        rule(4, "hotspot", {at(l.hotX - 30, l.hotY - 30), at(l.hotX + 30, l.hotY + 30)}),
+        rule(6, "torso", {at(l.torsoX - l.torsoRx, l.torsoY - l.torsoRy), at(l.torsoX + l.torsoRx, l.torsoY + l.torsoRy)}),
+        rule(5, "head", hexagon),
+    };
 }
 
-// Temperatures of a few gray values of the test camera (range 0, -20 to
-// 150 degC, and range 1, 100 to 650 degC) in each of the three paths.
-int runCamera()
+struct Measured {
+    std::string name;
+    std::shared_ptr<Region> region;
+    MeasurementStats stats;
+};
+
+// Measures every rule's region on the analyzer's current frame with the
+// rule's object parameters, and prints one table row per region.
+bool measureRules(TempAnalyzer& analyzer, const std::vector<MeasureRule>& rules, std::vector<Measured>& out)
 {
-    using namespace tavix_test;
-    MT_CREATE_PARAM fparam{camera::kWidth, camera::kHeight, 0};
-    _MEM_TAB ftable[2] = {};
-    if (MT_GetMemSize(&fparam, ftable) != 0) return 1;
-    ftable[0].base = allocBlock(ftable[0].size);
-    ftable[1].base = allocBlock(ftable[1].size);
-    MTI_CREATE_PARAM qparam{camera::kWidth, camera::kHeight};
-    _MEM_TAB qtable[2] = {{allocBlock(14848), 14848, 128, 0, 1}, {allocBlock(0), 0, 128, 0, 0}};
-    void* f = nullptr;
-    void* q = nullptr;
-    int32_t rc = MT_Create(&fparam, ftable, &f);
-    if (rc == 0) rc = MTI_Create(&qparam, qtable, &q);
-    const std::vector<uint8_t> floatBlock = camera::writeFloatBlock();
-    const std::vector<uint8_t> integerBlock = camera::writeIntegerBlock();
-    const char* status[] = {"", " (below range)", " (above range)"};
-    auto statusText = [&](int32_t s) { return s == MT_ST_BELOW_MIN ? status[1] : s == MT_ST_ABOVE_MAX ? status[2] : status[0]; };
-    std::printf("test camera %s, emissivity %.2f, reflected %.1f degC, distance %.1f m:\n", camera::kModel,
-                static_cast<double>(camera::kEmiss), static_cast<double>(camera::kRefTemp),
-                static_cast<double>(camera::kDistance));
-    for (uint32_t range = 0; rc == 0 && range < camera::kRangeCount; ++range) {
-        rc = camera::installFloat(f, floatBlock.data(), range);
-        if (rc == 0) rc = camera::installFixed(q, integerBlock.data(), range);
-        if (rc != 0) break;
-        static_cast<MT_HANDLE*>(f)->interParam[0] = camera::kSentBaseGray[range];
-        std::printf("  range %u, %.0f to %.0f degC:\n     gray  reductionism  decoupling  fixed point\n", range,
-                    static_cast<double>(camera::kRanges[range].minTemp),
-                    static_cast<double>(camera::kRanges[range].maxTemp));
-        for (uint32_t gray : {500u, 2000u, 4000u, 8000u, 12000u, 16000u}) {
-            MT_POINT a = camera::floatPoint(gray);
-            MT_POINT b = camera::floatPoint(gray);
-            MTI_POINT c = camera::fixedPoint(gray);
-            if (MT_Process(f, 0, &a) != 0 || MT_Process_OL(f, 0, &b) != 0 || MTI_Process(q, 0, &c) != 0) {
-                rc = 1;
-                break;
-            }
-            std::printf("    %5u     %9.2f    %9.2f    %9.2f%s\n", gray,
-                        static_cast<double>(a.temperature), static_cast<double>(b.temperature), c.temperature / 64.0,
-                        statusText(a.status));
+    bool ok = true;
+    std::printf("  region     max °C  at            min °C   avg °C  centre °C\n");
+    for (const MeasureRule& r : rules) {
+        Measured m;
+        m.name = r.name;
+        m.region = RegionFactory::create(r);
+        if (!m.region || !analyzer.setExpertConfig(r.expertConfig) || !analyzer.regionStats(m.stats, m.region)) {
+            ok = failed(r.name.c_str());
+            continue;
         }
+        const MeasurementStats& s = m.stats;
+        char position[32];
+        std::snprintf(position, sizeof(position), "(%u, %u)", s.maxPoint.position.x, s.maxPoint.position.y);
+        char centre[16] = "-";  // shapes without a centre pixel
+        const Coordinate2D c = m.region->centerPoint();
+        if (c.x != 0xFFFFFFFFu || c.y != 0xFFFFFFFFu)
+            std::snprintf(centre, sizeof(centre), "%.2f", static_cast<double>(celsius(s.centerPoint.temperature)));
+        std::printf("  %-8s %8.2f  %-11s %8.2f %8.2f %10s\n", r.name.c_str(),
+                    static_cast<double>(celsius(s.maxPoint.temperature)), position,
+                    static_cast<double>(celsius(s.minPoint.temperature)),
+                    static_cast<double>(celsius(s.avgTemperature)), centre);
+        out.push_back(std::move(m));
     }
-    if (rc != 0) std::printf("test camera failed: %d\n", rc);
-    std::free(ftable[0].base);
-    std::free(ftable[1].base);
-    std::free(qtable[0].base);
-    std::free(qtable[1].base);
-    return rc == 0 ? 0 : 1;
+    return ok;
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const int a = runFloat();
-    const int b = runFixed();
-    const int c = runCamera();
-    return a | b | c;
+    const std::string pngPath = argc > 1 ? argv[1] : "tavix_demo.png";
+    TavixTA::setLogLevel(VerboseError);
+    TavixTA::setOutputFilePath("");  // failures are logged to the console
+
+    const mVersion v = TavixTA::version();
+    std::printf("TavixSDK %u.%u.%u (20%02u-%02u-%02u), test camera %s %ux%u, sensor type %u\n", v.major, v.minor,
+                v.revision, v.year, v.month, v.day, camera::kModel, demo::kWidth, demo::kHeight, camera::kSensorType);
+
+    const demo::Layout layout;
+    const std::vector<float> scene = demo::sceneTemperatures(layout);
+    const mResolution resolution{demo::kWidth, demo::kHeight};
+    const MeasureModelParameters state = demo::cameraState(camera::kSentBaseGray[0]);
+    const MeasureExpertParameters object = objectParameters();
+    std::printf("scene: room about 22 °C, body about 34 °C, hot spot about 90 °C; air 23 °C, 50 %% humidity, "
+                "emissivity 0.95, 5 m\n");
+
+    // The camera's raw frame of the scene, made with the inverse conversion
+    // (temperature to gray) of a calculator for this camera.
+    std::unique_ptr<ITempCalculator> inverse(
+        CalculatorFactroy::create(cameraDescription(TempVersion::AlgoVersion1), resolution));
+    RawDataInfo frame;
+    if (!inverse->setModelConfig(state) || !inverse->setExpertConfig(object) ||
+        !demo::rawFrame(scene, [&](uint16_t& g, int32_t t) { return inverse->gray(g, t); }, frame)) {
+        failed("making the raw frame");
+        return 1;
+    }
+    mVersion calib;
+    if (inverse->calibFileVersion(calib))
+        std::printf("calibration block %u.%u.%u of 20%02u-%02u-%02u\n", calib.major, calib.minor, calib.revision,
+                    calib.year, calib.month, calib.day);
+
+    const std::vector<MeasureRule> rules = measurementRules(layout);
+    const struct {
+        TempVersion::TempMeasureAlgoVer version;
+        const char* name;
+    } calculators[] = {{TempVersion::AlgoVersion1, "reductionism calculator, floating point"},
+                       {TempVersion::AlgoVersion2, "decoupling calculator, floating point"},
+                       {TempVersion::AlgoVersion5, "integer calculator, fixed point"}};
+
+    bool ok = true;
+    std::vector<Measured> shown;  // the first calculator's, for the picture
+    std::string report;
+    for (const auto& c : calculators) {
+        std::printf("\nalgorithm version %d (%s):\n", static_cast<int>(c.version), c.name);
+        TempAnalyzer analyzer(cameraDescription(c.version), resolution);
+        if (!analyzer.changeSrc(frame) || !analyzer.setModelConfig(state)) {
+            ok = failed("feeding the frame and the camera state");
+            continue;
+        }
+        std::vector<Measured> measured;
+        ok = measureRules(analyzer, rules, measured) && ok;
+        if (shown.empty()) {
+            shown = std::move(measured);
+            TempPrinter printer(&analyzer);
+            printer.outputTALog(report, rules);
+        }
+    }
+
+    std::printf("\nconfiguration report of the version 1 analyzer for its rules:\n%s", report.c_str());
+
+    if (shown.empty() || shown.front().stats.points.size() != static_cast<size_t>(demo::kWidth) * demo::kHeight) {
+        std::printf("\nno full-frame measurement to draw\n");
+        return 1;
+    }
+    std::vector<float> measuredFrame(static_cast<size_t>(demo::kWidth) * demo::kHeight, 0.0f);
+    for (const MeasurementPoint& p : shown.front().stats.points) {
+        if (p.position.x < demo::kWidth && p.position.y < demo::kHeight)
+            measuredFrame[static_cast<size_t>(p.position.y) * demo::kWidth + p.position.x] = celsius(p.temperature);
+    }
+    std::vector<demo::Outline> outlines;
+    for (const Measured& m : shown) outlines.push_back({m.name, *m.region->pointsPtr(), m.stats.maxPoint.position});
+    if (!demo::writeFalseColour(pngPath, demo::kWidth, demo::kHeight, measuredFrame, outlines)) {
+        std::printf("\ncould not write %s\n", pngPath.c_str());
+        return 1;
+    }
+    std::printf("\nfalse-colour picture of the measured frame: %s\n", pngPath.c_str());
+    return ok ? 0 : 1;
 }

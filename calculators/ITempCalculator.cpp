@@ -1,0 +1,100 @@
+#define TAVIX_LOG_SOURCE "Calculators.cpp"
+// What every calculator shares: the stored description, state and frame, the
+// pixel lookup and the float-process rule.
+
+#include "calculators/ITempCalculator.h"
+
+namespace TavixSDK {
+
+ITempCalculator::ITempCalculator(const TempInitParameters& parameters, const mResolution& resolution)
+    : floatProcess(tempAlgoVersion2FloatProcessType(parameters.algoVersion)),
+      initParameters(parameters),
+      resolution(resolution)
+{
+}
+
+// The temperature table belongs to the calculator it was installed in.
+ITempCalculator::ITempCalculator(const ITempCalculator& other)
+    : floatProcess(other.floatProcess),
+      initParameters(other.initParameters),
+      resolution(other.resolution),
+      modelParameters(other.modelParameters),
+      expertParameters(other.expertParameters),
+      rawData(other.rawData)
+{
+}
+
+// Members go in reverse order: table, frame, additional lines, calibration.
+ITempCalculator::~ITempCalculator() = default;
+
+bool ITempCalculator::changeSrc(const RawDataInfo& frame)
+{
+    rawData = frame;
+    return true;
+}
+
+bool ITempCalculator::setModelConfig(const MeasureModelParameters& parameters)
+{
+    modelParameters = parameters;
+    return true;
+}
+
+bool ITempCalculator::setExpertConfig(const MeasureExpertParameters& parameters)
+{
+    expertParameters = parameters;
+    return true;
+}
+
+const RawDataInfo& ITempCalculator::rawDataInfo() const { return rawData; }
+
+bool ITempCalculator::isSSEEnabled() const { return initParameters.sseEnabled != 0; }
+
+ITempCalculator::FloatProcess ITempCalculator::tempAlgoVersion2FloatProcessType(TempVersion::TempMeasureAlgoVer version)
+{
+    const int32_t v = static_cast<int32_t>(version);
+    return (v >= 3 && v <= 5) ? FloatProcessDirect : FloatProcessTruncated;
+}
+
+bool ITempCalculator::gray(uint16_t& value, const Coordinate2D& position)
+{
+    value = 0;
+    const uint8_t* frame = rawData.data.data.get();
+    const uint64_t width = resolution.width;
+    if (frame == nullptr || width == 0) return false;
+    // x is not compared with the width: a column past the row's end reads
+    // into the next row, as long as it stays inside the buffer.
+    const uint64_t index = static_cast<uint64_t>(position.y) * width + position.x;
+    if (2 * index + 2 > rawData.data.size) return false;
+    value = static_cast<uint16_t>(frame[2 * index] | (frame[2 * index + 1] << 8));
+    return true;
+}
+
+bool ITempCalculator::modelConfig(MeasureModelParameters& out)
+{
+    out = modelParameters;
+    return true;
+}
+
+bool ITempCalculator::expertConfig(MeasureExpertParameters& out)
+{
+    out = expertParameters;
+    return true;
+}
+
+bool ITempCalculator::initConfig(TempInitParameters& out)
+{
+    out = initParameters;
+    return true;
+}
+
+int32_t ITempCalculator::tempTruncation(float temperature)
+{
+    float t = temperature;
+    if (floatProcess == FloatProcessTruncated) {
+        const int32_t tenths = static_cast<int32_t>(t * 10.0f);
+        t = static_cast<float>(tenths) / 10.0f;
+    }
+    return static_cast<int32_t>(t * 8192.0f);
+}
+
+}  // namespace TavixSDK

@@ -1,0 +1,241 @@
+#define TAVIX_LOG_SOURCE "Calculators.cpp"
+// Point lists of the current frame: every point's temperature, optionally
+// with the hottest, the coldest and the average, and the single-pixel query
+// built on the same body. The loop itself is calculators/PointMeasure.h.
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "calculators/Calculators.h"
+#include "calculators/LensRangeRecord.h"
+#include "calculators/MeasureLog.h"
+#include "calculators/PointMeasure.h"
+#include "calculators/PointRecord.h"
+#include "frame/ErrorCodes.h"
+#include "frame/LastError.h"
+
+namespace TavixSDK {
+
+namespace {
+
+// Put into the record's temperature before each call: a call that returns
+// without converting (a frame flag of the additional lines) leaves it there.
+constexpr float kUnconvertedFloat = std::numeric_limits<float>::quiet_NaN();
+constexpr int32_t kUnconvertedFixed = std::numeric_limits<int32_t>::min();
+
+}  // namespace
+
+template <class Traits>
+bool TempCalculator<Traits>::fillTemperatureEntry(measuring::MeasuringCall<Traits>& call, uint32_t gray,
+                                                  TableEntry& entry)
+{
+    call.record.gray = gray;
+    if constexpr (measuring::kFixedVariant<Traits>) {
+        measuring::setFixedInputs(call.record, call.expert);
+        call.record.temperature = kUnconvertedFixed;
+        call.lastResult = Traits::process(call.handle, 0, &call.record);
+        if (call.lastResult == MT_OK && call.record.temperature != kUnconvertedFixed) {
+            entry = measuring::fixedEntry(call.record.temperature);
+            return true;
+        }
+    } else {
+        call.record.temperature = kUnconvertedFloat;
+        call.lastResult = Traits::process(call.handle, 0, &call.record);
+        if (call.lastResult == MT_OK && !std::isnan(call.record.temperature)) {
+            entry = call.record.temperature;
+            return true;
+        }
+    }
+    // Not converted: the pixel reads the not-yet-computed value, which no
+    // measurement can give.
+    entry = Traits::kNewEntry;
+    return false;
+}
+
+template <class Traits>
+bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& request)
+{
+    using namespace measuring;
+    void* const handle = libraryHandle();
+    if (handle == nullptr) {
+        TAVIX_RAISE_MSG(ErrorCode::kLibNotInitialized, ErrorText::kLibNotInitialized);
+        return false;
+    }
+    const uint8_t* const grays = rawData.data.data.get();
+    if constexpr (Traits::kChecksFrameBeforePoints) {
+        if (grays == nullptr) {
+            TAVIX_RAISE_MSG(ErrorCode::kRawInvalid, ErrorText::kRawEmpty);
+            return false;
+        }
+    }
+    if (request.count == 0) {
+        TAVIX_RAISE_MSG(ErrorCode::kInvalidParameter, ErrorText::kInputPointsEmpty);
+        return false;
+    }
+    if (grays == nullptr || rawData.resolution.width == 0) {
+        TAVIX_RAISE_MSG(ErrorCode::kRawInvalid, ErrorText::kRawEmpty);
+        return false;
+    }
+    // Refused before anything is converted, so that nothing reads past the
+    // frame, the factor map or the table.
+    if (!pointsInFrame(rawData, request.points, request.count)) {
+        TAVIX_RAISE_MSG(ErrorCode::kInvalidParameter, ErrorText::kInputPosOutside);
+        return false;
+    }
+
+    MeasuringCall<Traits> call;
+    call.handle = handle;
+    call.expert = expertParameters;
+    if constexpr (kFixedVariant<Traits>) {
+        call.record = fixedRecord(expertParameters);
+    } else {
+        call.record = floatRecord(expertParameters);
+    }
+
+    // An installed table of any other size than 16384 entries is never
+    // indexed; the call then works on a table of its own.
+    const bool installed = tempTable.data != nullptr && tempTable.size == kTableBytes;
+    SharedBlock fresh;
+    uint8_t* tableBytes = nullptr;
+    if (installed) {
+        tableBytes = tempTable.data.get();
+    } else if (request.single == nullptr) {
+        fresh = TempCalculator::createTemperatureTable();
+        tableBytes = fresh.data.get();
+    }
+
+    const size_t n = request.count;
+    MeasurementPoint* out = request.single;
+    if (request.out != nullptr) {
+        std::vector<MeasurementPoint>& list = *request.out;
+        if (list.capacity() != n) {
+            // Exactly one entry per point and no spare capacity.
+            std::vector<MeasurementPoint> exact(n);
+            list.swap(exact);
+        } else {
+            list.resize(n);
+        }
+        out = list.data();
+    }
+
+    MeasureSpecialPoints* const special = request.special;
+    if (special != nullptr) {
+        special->minPoint = MeasurementPoint{{0, 0}, std::numeric_limits<int32_t>::max()};
+        special->minGray = 0xFFFF;
+        special->maxPoint = MeasurementPoint{{0, 0}, std::numeric_limits<int32_t>::min()};
+        special->maxGray = 0;
+    }
+
+    FrameView frame;
+    frame.grays = grays;
+    frame.width = rawData.resolution.width;
+    Correction correction = Correction::None;
+    if constexpr (Traits::kPerPixelSse) {
+        const MT_HANDLE* const h = static_cast<const MT_HANDLE*>(handle);
+        if (initParameters.sseEnabled != 0 && h->fsMap != nullptr &&
+            currentCalibObjDiameter(h) > kTwoToMinus23) {
+            // The factor map has the handle's frame size; any other frame
+            // takes 1.0 everywhere.
+            const bool mapFits =
+                rawData.resolution.width == h->createWidth && rawData.resolution.height == h->createHeight;
+            correction = mapFits ? Correction::Map : Correction::Flat;
+            frame.factorMap = h->fsMap;
+            frame.ambient = h->envParam.atmTemp;
+        }
+    }
+    const bool truncated = floatProcess == FloatProcessTruncated;
+    if constexpr (!kFixedVariant<Traits>) {
+        frame.memo = &ConvertedMemo::forThisThread();
+        frame.memo->begin();
+    }
+
+    Extremes ext;
+    if (tableBytes != nullptr) {
+        runLoop(truncated, correction, special != nullptr, call, BlockTable<Traits>{tableBytes}, frame,
+                request.points, n, out, ext);
+    } else {
+        ScratchTable<TableEntry>& scratch = ScratchTable<TableEntry>::forThisThread();
+        scratch.begin();
+        runLoop(truncated, correction, special != nullptr, call, ScratchView<Traits>{&scratch}, frame,
+                request.points, n, out, ext);
+    }
+
+    if (special != nullptr) {
+        if (ext.maxIndex != Extremes::kNone) {
+            special->maxPoint = out[ext.maxIndex];
+            special->maxGray = static_cast<uint16_t>(ext.maxGray);
+        }
+        if (ext.minIndex != Extremes::kNone) {
+            special->minPoint = out[ext.minIndex];
+            special->minGray = static_cast<uint16_t>(ext.minGray);
+        }
+        special->avgGray = static_cast<uint16_t>(ext.graySum / n);
+        // A failed average is logged there and does not fail the call.
+        measureAvgTemperature(*special);
+    }
+
+    // Only the last library call decides.
+    if (call.lastResult != MT_OK) {
+        if (Traits::kSpecialLogAppendsStatus && special != nullptr) {
+            raiseMeasureFailed(call.lastResult, "," + std::to_string(call.record.status));
+        } else {
+            raiseMeasureFailed(call.lastResult);
+        }
+        if (request.out != nullptr) request.out->clear();
+        return false;
+    }
+    if constexpr (Traits::kWarnsOnLastStatus) {
+        if (call.record.status != 0) warnNotReliable(call.record.status);
+    }
+    return true;
+}
+
+template <class Traits>
+bool TempCalculator<Traits>::measure(std::vector<MeasurementPoint>& out, const PointList& points)
+{
+    measuring::MeasureRequest request;
+    request.points = points.data();
+    request.count = points.size();
+    request.out = &out;
+    return measurePoints(request);
+}
+
+template <class Traits>
+bool TempCalculator<Traits>::measureWithSpecialPt(std::vector<MeasurementPoint>& out, MeasureSpecialPoints& special,
+                                                  const PointList& points)
+{
+    measuring::MeasureRequest request;
+    request.points = points.data();
+    request.count = points.size();
+    request.out = &out;
+    request.special = &special;
+    return measurePoints(request);
+}
+
+// The list form for one point, without a list or an output array.
+template <class Traits>
+bool TempCalculator<Traits>::calculate(int32_t& temperature, const Coordinate2D& position)
+{
+    if constexpr (Traits::kPixelQueryClearsOnFailure) temperature = 0;
+    MeasurementPoint result;
+    measuring::MeasureRequest request;
+    request.points = &position;
+    request.count = 1;
+    request.single = &result;
+    if (!measurePoints(request)) return false;
+    temperature = result.temperature;
+    return true;
+}
+
+#define TAVIX_INSTANTIATE_MEASURING(T)                                                                         \
+    template bool TempCalculator<T>::fillTemperatureEntry(measuring::MeasuringCall<T>&, uint32_t,             \
+                                                          TempCalculator<T>::TableEntry&);                    \
+    template bool TempCalculator<T>::measure(std::vector<MeasurementPoint>&, const PointList&);               \
+    template bool TempCalculator<T>::measureWithSpecialPt(std::vector<MeasurementPoint>&, MeasureSpecialPoints&, \
+                                                          const PointList&);                                  \
+    template bool TempCalculator<T>::calculate(int32_t&, const Coordinate2D&);
+TAVIX_FOR_EACH_CALCULATOR(TAVIX_INSTANTIATE_MEASURING)
+#undef TAVIX_INSTANTIATE_MEASURING
+
+}  // namespace TavixSDK

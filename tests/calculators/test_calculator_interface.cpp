@@ -1,0 +1,201 @@
+// What every calculator keeps in its interface part: the float-process rule,
+// the pixel lookup, stored state and what a copy takes from its source.
+
+#include <gtest/gtest.h>
+
+#include "tests/calculators/CalcRig.h"
+
+namespace tavix_calc_test {
+namespace {
+
+enum class Kind { Reductionism, Decoupling, Integer };
+
+Kind kindOf(ITempCalculator* c)
+{
+    if (dynamic_cast<DecouplingCalculator*>(c) != nullptr) return Kind::Decoupling;
+    if (dynamic_cast<IntegerCalculator*>(c) != nullptr) return Kind::Integer;
+    EXPECT_NE(dynamic_cast<ReductionismCalculator*>(c), nullptr);
+    return Kind::Reductionism;
+}
+
+ITempCalculator::FloatProcess floatProcessOf(ITempCalculator* c)
+{
+    if (auto* r = dynamic_cast<ReductionismCalculator*>(c)) return r->floatProcessType();
+    if (auto* d = dynamic_cast<DecouplingCalculator*>(c)) return d->floatProcessType();
+    return dynamic_cast<IntegerCalculator*>(c)->floatProcessType();
+}
+
+TEST(CalculatorInterface, VersionPicksClassAndFloatProcessType)
+{
+    struct Case {
+        uint32_t version;
+        Kind kind;
+        int32_t floatProcess;
+    };
+    const Case cases[] = {
+        {0, Kind::Reductionism, 0}, {1, Kind::Reductionism, 0}, {2, Kind::Decoupling, 0},
+        {3, Kind::Decoupling, 1},   {4, Kind::Reductionism, 1}, {5, Kind::Integer, 1},
+        {6, Kind::Reductionism, 0}, {4294967295u, Kind::Reductionism, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        TempInitParameters p = cameraParameters(c.version == 5 ? 5 : 1);
+        p.algoVersion = static_cast<TempVersion::TempMeasureAlgoVer>(static_cast<int32_t>(c.version));
+        auto calc = make(p);
+        EXPECT_EQ(kindOf(calc.get()), c.kind);
+        EXPECT_EQ(static_cast<int32_t>(floatProcessOf(calc.get())), c.floatProcess);
+        EXPECT_NE(handleOf(calc.get()), nullptr);
+    }
+}
+
+TEST(CalculatorInterface, TempTruncationFollowsTheFloatProcessType)
+{
+    struct Case {
+        float t;
+        int32_t truncated;  // float-process type 0
+        int32_t direct;     // type 1
+    };
+    const Case cases[] = {
+        {25.37f, 207257, 207831},
+        {-25.37f, -207257, -207831},
+        {0.05f, 0, 409},
+        {-273.15f, -2237235, -2237644},
+    };
+    auto type0 = make(cameraParameters(1));
+    auto type1 = make(cameraParameters(4));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(type0->tempTruncation(c.t), c.truncated);
+        EXPECT_EQ(type1->tempTruncation(c.t), c.direct);
+    }
+}
+
+TEST(CalculatorInterface, PixelLookupUsesTheConstructionWidthAndStaysInsideTheFrame)
+{
+    auto calc = make(cameraParameters(1));
+    uint16_t g = 77;
+    EXPECT_FALSE(calc->gray(g, Coordinate2D{0, 0}));  // no frame yet
+    EXPECT_EQ(g, 0);
+
+    RawDataInfo frame = uniformFrame(3000);
+    setPixel(frame, 639, 511, 1234);
+    setPixel(frame, 0, 511, 4321);
+    setPixel(frame, 5, 7, 999);
+    ASSERT_TRUE(calc->changeSrc(frame));
+
+    struct Case {
+        Coordinate2D at;
+        bool found;
+        uint16_t gray;
+    };
+    const Case cases[] = {
+        {{639, 511}, true, 1234},  // the last pixel
+        {{640, 510}, true, 4321},  // past the row's end: first pixel of row 511
+        {{0, 512}, false, 0},      // beyond the buffer
+        {{5, 7}, true, 999},
+        {{0, 0}, true, 3000},
+        {{0xFFFFFFFFu, 0xFFFFFFFFu}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        g = 77;
+        EXPECT_EQ(calc->gray(g, c.at), c.found);
+        EXPECT_EQ(g, c.gray);
+    }
+
+    // A frame of another size is still indexed with the construction width.
+    RawDataInfo other = uniformFrame(1, mResolution{320, 1024}, 640ull * 512 * 2);
+    setPixel(other, 0, 2, 555);  // index 640 with the frame's own width of 320
+    ASSERT_TRUE(calc->changeSrc(other));
+    EXPECT_TRUE(calc->gray(g, Coordinate2D{0, 1}));
+    EXPECT_EQ(g, 555);
+    EXPECT_TRUE(calc->gray(g, Coordinate2D{320, 0}));
+    EXPECT_EQ(g, 1);
+}
+
+TEST(CalculatorInterface, PixelLookupFailsForAConstructionWidthOfZero)
+{
+    resetLastError();
+    auto calc = make(cameraParameters(1), mResolution{0, 480});
+    EXPECT_EQ(handleOf(calc.get()), nullptr);
+    ASSERT_TRUE(calc->changeSrc(uniformFrame(100, mResolution{640, 480})));  // stored without a handle
+    uint16_t g = 1;
+    EXPECT_FALSE(calc->gray(g, Coordinate2D{0, 0}));
+    EXPECT_EQ(g, 0);
+}
+
+TEST(CalculatorInterface, StoredStateStartsEmptyAndInitConfigSharesTheCalibrationBlock)
+{
+    TempInitParameters p = cameraParameters(2);
+    p.sensorType = 181;
+    p.tempDriftType = 1;
+    p.lensGrays[2] = 77;
+    p.lensRatios[3] = 50000;
+    auto calc = make(p);
+
+    MeasureModelParameters m;
+    m.ambientTemperature = 5;
+    EXPECT_TRUE(calc->modelConfig(m));
+    EXPECT_EQ(m.ambientTemperature, 0);
+    EXPECT_EQ(m.humidity, 0);
+    EXPECT_EQ(m.additionalLines.size, 0u);
+    EXPECT_EQ(m.additionalLines.data, nullptr);
+    MeasureExpertParameters e;
+    e.distance = 9;
+    EXPECT_TRUE(calc->expertConfig(e));
+    EXPECT_EQ(e.distance, 0u);
+    EXPECT_EQ(e.emissivity, 0u);
+    EXPECT_EQ(calc->rawDataInfo().data.data, nullptr);
+    EXPECT_EQ(calc->rawDataInfo().resolution.width, 0u);
+    EXPECT_EQ(calc->temperatureTable().data, nullptr);
+    EXPECT_FALSE(calc->isSSEEnabled());
+
+    TempInitParameters out;
+    EXPECT_TRUE(calc->initConfig(out));
+    EXPECT_EQ(out.calibFile.data.get(), p.calibFile.data.get());  // the very buffer
+    EXPECT_EQ(out.calibFile.size, p.calibFile.size);
+    EXPECT_EQ(out.algoVersion, p.algoVersion);
+    EXPECT_EQ(out.sensorType, 181u);
+    EXPECT_EQ(out.tempDriftType, 1u);
+    EXPECT_EQ(out.lensGrays[2], 77u);
+    EXPECT_EQ(out.lensRatios[3], 50000);
+}
+
+TEST(CalculatorInterface, CopyTakesStateAndFrameButNotTheTable)
+{
+    for (int32_t version : {1, 2, 5}) {
+        SCOPED_TRACE(version);
+        auto calc = make(cameraParameters(version));
+        const RawDataInfo frame = uniformFrame(4000);
+        ASSERT_TRUE(calc->changeSrc(frame));
+        const MeasureModelParameters state = cameraState();
+        ASSERT_TRUE(calc->setModelConfig(state)) << LastError::message;
+        ASSERT_TRUE(calc->setExpertConfig(cameraObject())) << LastError::message;
+        SharedBlock table;
+        table.allocate(65536);
+        ASSERT_TRUE(calc->setTemperatureTable(table));
+
+        std::unique_ptr<ITempCalculator> copy(calc->clone());
+        EXPECT_EQ(kindOf(copy.get()), kindOf(calc.get()));
+        EXPECT_EQ(copy->temperatureTable().data, nullptr);
+        EXPECT_EQ(copy->temperatureTable().size, 0u);
+        EXPECT_EQ(calc->temperatureTable().data, table.data);  // the source keeps its own
+        EXPECT_EQ(copy->rawDataInfo().data.data, frame.data.data);
+        MeasureModelParameters m;
+        copy->modelConfig(m);
+        EXPECT_EQ(m.additionalLines.data, state.additionalLines.data);
+        EXPECT_EQ(m.ambientTemperature, state.ambientTemperature);
+        MeasureExpertParameters e;
+        copy->expertConfig(e);
+        EXPECT_EQ(e.emissivity, 62259u);
+        TempInitParameters init;
+        copy->initConfig(init);
+        TempInitParameters source;
+        calc->initConfig(source);
+        EXPECT_EQ(init.calibFile.data, source.calibFile.data);
+        EXPECT_NE(handleOf(copy.get()), handleOf(calc.get()));
+    }
+}
+
+}  // namespace
+}  // namespace tavix_calc_test

@@ -1,0 +1,253 @@
+#pragma once
+// The analyzer the report tests print from: the test camera (640 x 512),
+// a frame of known grays, the camera state with its additional lines, and an
+// installed temperature table so that every measured temperature is exact.
+//
+//   PrinterRig rig;                       // float camera (sensor type 80), version 1
+//   TavixSDK::TempPrinter printer(&rig.analyzer());
+//   LogCapture log;                       // records from here on
+//
+// Grays of the frame: 8000 everywhere (20.0 degC), 9000 at kHot (25.0 degC)
+// and 7000 at kCold (-12.5 degC).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavixTA.h"
+#include "TempAnalyzer.h"
+#include "TempPrinter.h"
+#include "tests/support/Camera.h"
+
+namespace printer_test {
+
+using namespace TavixSDK;
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 512;
+constexpr Coordinate2D kHot{100, 50};
+constexpr Coordinate2D kCold{200, 60};
+constexpr uint16_t kBackgroundGray = 8000;
+constexpr uint16_t kHotGray = 9000;
+constexpr uint16_t kColdGray = 7000;
+
+inline SharedBlock blockOf(const std::vector<uint8_t>& bytes)
+{
+    SharedBlock block;
+    block.allocate(bytes.size());
+    std::memcpy(block.data.get(), bytes.data(), bytes.size());
+    return block;
+}
+
+inline std::vector<uint8_t> bytesOf(const SharedBlock& block)
+{
+    return std::vector<uint8_t>(block.data.get(), block.data.get() + block.size);
+}
+
+// Additional lines of one camera state: two rows of frame-width words.
+// Row 0: sensor temperature 1 and the cavity at 30 degC (1500 counts of
+// 0.02 degC), sensor 4 at 29 degC, sensors 5 and 2 at 28 degC; gain, flags
+// and range 0. Row 1 is zero.
+inline std::vector<uint8_t> additionalLinesBytes(uint32_t width = kWidth)
+{
+    std::vector<uint16_t> words(2 * width, 0);
+    words[0] = 1500;
+    words[1] = 1500;
+    words[2] = 1450;
+    words[20] = 1400;
+    words[27] = 1400;
+    std::vector<uint8_t> bytes(words.size() * 2);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+inline std::vector<uint8_t> frameBytes()
+{
+    std::vector<uint16_t> grays(kWidth * kHeight, kBackgroundGray);
+    grays[kHot.y * kWidth + kHot.x] = kHotGray;
+    grays[kCold.y * kWidth + kCold.x] = kColdGray;
+    std::vector<uint8_t> bytes(grays.size() * 2);
+    std::memcpy(bytes.data(), grays.data(), bytes.size());
+    return bytes;
+}
+
+inline RawDataInfo frameOf(const std::vector<uint8_t>& bytes, uint32_t width = kWidth, uint32_t height = kHeight)
+{
+    RawDataInfo raw;
+    raw.resolution = {width, height};
+    raw.data = blockOf(bytes);
+    return raw;
+}
+
+inline TempInitParameters cameraParameters(int32_t algoVersion = 1,
+                                           uint32_t sensorType = tavix_test::camera::kSensorType)
+{
+    TempInitParameters p;
+    p.algoVersion = static_cast<TempVersion::TempMeasureAlgoVer>(algoVersion);
+    p.sensorType = sensorType;
+    p.opticalZoom = 512;
+    p.tempDriftType = 1;
+    p.calibFile = blockOf(algoVersion == 5 ? tavix_test::camera::integerBlock() : tavix_test::camera::floatBlock());
+    return p;
+}
+
+// 23 degC air at 45 %, optics fully transmitting at 25 degC.
+inline MeasureModelParameters cameraState()
+{
+    MeasureModelParameters m;
+    m.ambientTemperature = 23 * 8192;
+    m.humidity = 45;
+    m.opticalTransmittance = 8192;
+    m.opticalTemperature = 25 * 8192;
+    m.baseGray = 3438;
+    m.additionalLines = blockOf(additionalLinesBytes());
+    return m;
+}
+
+// A float temperature table (degC per gray) in which the frame's grays have
+// exact temperatures; every other entry is computed on first use.
+inline SharedBlock temperatureTable()
+{
+    std::vector<float> table(16384, -300.0f);
+    table[kBackgroundGray] = 20.0f;
+    table[kHotGray] = 25.0f;
+    table[kColdGray] = -12.5f;
+    std::vector<uint8_t> bytes(table.size() * 4);
+    std::memcpy(bytes.data(), table.data(), bytes.size());
+    return blockOf(bytes);
+}
+
+inline MeasureExpertParameters objectParameters(int32_t reflectedC, uint32_t distanceM, uint32_t emissivity)
+{
+    MeasureExpertParameters e;
+    e.reflectedTemperature = reflectedC * 8192;
+    e.distance = distanceM * 8192;
+    e.emissivity = emissivity;
+    return e;
+}
+
+inline MeasureRule rule(uint32_t type, const std::string& name, std::vector<Coordinate2D> points,
+                        MeasureExpertParameters expert = objectParameters(20, 5, 62259))
+{
+    MeasureRule r;
+    r.type = type;
+    r.name = name;
+    r.points = std::move(points);
+    r.expertConfig = expert;
+    return r;
+}
+
+struct PrinterRig {
+    std::vector<uint8_t> frame = frameBytes();
+    std::vector<uint8_t> lines = additionalLinesBytes();
+    std::unique_ptr<TempAnalyzer> owned;
+
+    // withFrame and withState false leave the analyzer without a frame or
+    // without a camera state (no additional lines).
+    explicit PrinterRig(int32_t algoVersion = 1, bool withFrame = true, bool withState = true,
+                        uint32_t sensorType = tavix_test::camera::kSensorType)
+        : owned(new TempAnalyzer(cameraParameters(algoVersion, sensorType), mResolution{kWidth, kHeight}))
+    {
+        if (withFrame) {
+            EXPECT_TRUE(owned->changeSrc(frameOf(frame)));
+        }
+        if (withState) {
+            EXPECT_TRUE(owned->setModelConfig(cameraState()));
+        }
+        if (algoVersion != 5) {
+            EXPECT_TRUE(owned->setTemperatureTable(temperatureTable()));
+        }
+    }
+    TempAnalyzer& analyzer() { return *owned; }
+};
+
+// Log records written from construction on, read back from a file of the
+// test's own.
+class LogCapture {
+public:
+    struct Record {
+        std::string level, file, message;
+    };
+
+    LogCapture()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() /
+                ("tavix_printer_" + std::to_string(::getpid()) + "_" + info->name() + ".log");
+        std::filesystem::remove(path_);
+        TavixTA::setLogLevel(static_cast<VerboseLevel>(0xF));
+        TavixTA::setOutputFilePath(path_.string());
+    }
+    ~LogCapture()
+    {
+        TavixTA::setLogLevel(static_cast<VerboseLevel>(0));
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+
+    // "<time> <LEVEL> TavixSDK [<thread>] [<file>:<line>/<function>] <message>"
+    std::vector<Record> records() const
+    {
+        std::vector<Record> found;
+        std::ifstream in(path_);
+        for (std::string line; std::getline(in, line);) {
+            Record r{"?", "?", line};
+            const std::size_t levelAt = line.find(' ') + 1;
+            const std::size_t levelEnd = line.find(' ', levelAt);
+            const std::size_t fileAt = line.find("] [", levelEnd);
+            const std::size_t fileEnd = line.find(':', fileAt);
+            const std::size_t messageAt = line.find("] ", line.find('/', fileEnd));
+            if (levelAt != 0 && levelEnd != std::string::npos && fileAt != std::string::npos &&
+                fileEnd != std::string::npos && messageAt != std::string::npos) {
+                r = {line.substr(levelAt, levelEnd - levelAt), line.substr(fileAt + 3, fileEnd - fileAt - 3),
+                     line.substr(messageAt + 2)};
+            }
+            found.push_back(r);
+        }
+        return found;
+    }
+
+    // Only the records that name the given source file.
+    std::vector<Record> from(const std::string& file) const
+    {
+        std::vector<Record> found;
+        for (const Record& r : records()) {
+            if (r.file == file) {
+                found.push_back(r);
+            }
+        }
+        return found;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The lines of a report, each without its line feed; a last line without
+// one shows as a trailing "<no line feed>" entry.
+inline std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            lines.push_back("<no line feed>");
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace printer_test

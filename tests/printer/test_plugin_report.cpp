@@ -1,0 +1,304 @@
+// The plug-in report with the stand-in plug-in on the executable's run path.
+// The stand-in reads the request at the contract's byte offsets, so the
+// offsets below are checked from the plug-in's side.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TempAnalyzer.h"
+#include "TempPrinter.h"
+#include "api/internal/AnalyzerSeam.h"
+#include "tests/printer/DlopenSpy.h"
+#include "tests/printer/FakeQuenfold.h"
+#include "tests/printer/PrinterRig.h"
+
+// The allocation-failure case asks for more memory than exists; under the
+// address sanitizer that must come back as a null pointer, as it does without.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
+namespace printer_test {
+namespace {
+
+template <typename Fn>
+Fn pluginFunction(const char* name)
+{
+    void* module = systemDlopen("libQuenfold.so", RTLD_NOW | RTLD_NOLOAD);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    void* symbol = ::dlsym(module, name);
+    ::dlclose(module);  // only balances this look-up
+    return reinterpret_cast<Fn>(symbol);
+}
+
+// What the plug-in saw on this thread's last call.
+const FakeQuenfoldCall& lastCall()
+{
+    const auto fn = pluginFunction<FakeQuenfoldLastCallFn>("fakeQuenfoldLastCall");
+    if (fn == nullptr) {
+        static const FakeQuenfoldCall none;
+        ADD_FAILURE() << "the plug-in is not loaded";
+        return none;
+    }
+    return *fn();
+}
+
+uint32_t callCount()
+{
+    const auto fn = pluginFunction<FakeQuenfoldCallCountFn>("fakeQuenfoldCallCount");
+    return fn != nullptr ? fn() : 0;
+}
+
+template <typename T>
+T at(const FakeQuenfoldCall& call, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, call.request + offset, sizeof value);
+    return value;
+}
+
+std::vector<uint8_t> textBytes(const std::string& text, std::size_t size)
+{
+    std::vector<uint8_t> bytes(size, 0);
+    std::memcpy(bytes.data(), text.data(), std::min(text.size(), size));
+    return bytes;
+}
+
+TEST(PluginReport, RequestCarriesEveryParameterAtItsOffset)
+{
+    PrinterRig rig;
+    TempPrinter printer(&rig.analyzer());
+    TempPrinter::MTLogParams p;
+    p.integerAlgorithm = 0x01;
+    p.sseFlag = 0xAB;
+    p.dtcFlag = 0xCD;
+    p.lensType = 0xEF;
+    p.sensorType = 123456;
+    p.opticalTransmittance = 1.25f;
+    p.opticalTemperature = 2.5f;
+    p.ambientTemperature = 3.75f;
+    p.humidity = 5.25f;
+    p.baseGray = -77;
+    const uint32_t grays[4] = {11, 12, 13, 14};
+    const int32_t ratios[4] = {-21, 22, 23, 24};
+    std::memcpy(p.lensGrays, grays, sizeof grays);
+    std::memcpy(p.lensRatios, ratios, sizeof ratios);
+    p.reflectedTemperature = 6.5f;
+    p.distance = 7.75f;
+    p.emissivity = 0.875f;
+
+    std::string text = "write:abc";
+    ASSERT_TRUE(printer.outoutMTLog(text, p));
+    EXPECT_EQ(text, "abc");
+
+    const FakeQuenfoldCall& c = lastCall();
+    EXPECT_NE(at<const void*>(c, 0), nullptr);
+    EXPECT_NE(at<const void*>(c, 8), nullptr);
+    EXPECT_NE(at<const void*>(c, 24), nullptr);
+    EXPECT_EQ(at<uint32_t>(c, 32), 5000u);
+    EXPECT_EQ(at<uint32_t>(c, 36), 123456u);
+    EXPECT_EQ(at<uint32_t>(c, 40), 640u);
+    EXPECT_EQ(at<uint32_t>(c, 44), 512u);
+    EXPECT_EQ(at<uint16_t>(c, 48), 0x00ABu);
+    EXPECT_EQ(at<uint16_t>(c, 50), 0x00CDu);
+    EXPECT_EQ(at<float>(c, 52), 1.25f);
+    EXPECT_EQ(at<float>(c, 56), 2.5f);
+    EXPECT_EQ(at<float>(c, 60), 6.5f);
+    EXPECT_EQ(at<float>(c, 64), 7.75f);
+    EXPECT_EQ(at<float>(c, 68), 0.875f);
+    EXPECT_EQ(at<float>(c, 72), 3.75f);
+    EXPECT_EQ(at<float>(c, 76), 5.25f);
+    EXPECT_EQ(at<uint16_t>(c, 80), 0x00EFu);
+    EXPECT_EQ(at<uint16_t>(c, 82), 1u);
+    EXPECT_EQ(at<int32_t>(c, 84), -77);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(at<int32_t>(c, 88 + 4 * i), ratios[i]) << i;
+        EXPECT_EQ(at<uint32_t>(c, 104 + 4 * i), grays[i]) << i;
+    }
+}
+
+TEST(PluginReport, FrameLinesAndCalibrationTravelAsBlocks)
+{
+    PrinterRig rig;
+    TempPrinter printer(&rig.analyzer());
+    std::string text = "write:abc";
+    ASSERT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+
+    const FakeQuenfoldCall& c = lastCall();
+    // 640 x 512 grays of 2 bytes, then 2560 bytes of additional lines.
+    EXPECT_EQ(at<uint32_t>(c, 16), 657920u);
+    ASSERT_EQ(c.frameData.size(), 657920u);
+    EXPECT_TRUE(std::equal(rig.frame.begin(), rig.frame.end(), c.frameData.begin()));
+    EXPECT_TRUE(std::equal(rig.lines.begin(), rig.lines.end(), c.frameData.begin() + 655360));
+
+    const std::vector<uint8_t> calib = tavix_test::camera::floatBlock();
+    EXPECT_EQ(at<uint32_t>(c, 20), calib.size());
+    EXPECT_EQ(c.calibData, calib);
+
+    // The text buffer: the host's text, padded with zero bytes to 5000.
+    EXPECT_EQ(c.textBuffer, textBytes("write:abc", 5000));
+}
+
+TEST(PluginReport, AnalyzerValuesFillTheRequestPerAlgorithmVersion)
+{
+    // Both versions carry 1.0, 25 degC, 23 degC and 45 % in the request; the
+    // integer version's library values were divided further on the way.
+    const struct {
+        int32_t version;
+        uint16_t integerAlgorithm;
+    } cases[] = {{1, 0}, {5, 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.version);
+        PrinterRig rig(k.version);
+        ASSERT_TRUE(rig.analyzer().setExpertConfig(objectParameters(20, 5, 62259)));
+        TempPrinter printer(&rig.analyzer());
+        std::string text = "write:ok";
+        ASSERT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot}, objectParameters(30, 2, 32768))));
+        EXPECT_EQ(text, "ok");
+
+        const FakeQuenfoldCall& c = lastCall();
+        EXPECT_EQ(at<uint32_t>(c, 36), 80u);
+        EXPECT_EQ(at<uint16_t>(c, 48), 0u);
+        EXPECT_EQ(at<uint16_t>(c, 50), 1u);
+        EXPECT_EQ(at<float>(c, 52), 1.0f);
+        EXPECT_EQ(at<float>(c, 56), 25.0f);
+        EXPECT_EQ(at<float>(c, 60), 20.0f);
+        EXPECT_EQ(at<float>(c, 64), 2.0f);
+        EXPECT_EQ(at<float>(c, 68), 0.5f);
+        EXPECT_EQ(at<float>(c, 72), 23.0f);
+        EXPECT_EQ(at<float>(c, 76), 45.0f);
+        EXPECT_EQ(at<uint16_t>(c, 80), 0u);
+        EXPECT_EQ(at<uint16_t>(c, 82), k.integerAlgorithm);
+        EXPECT_EQ(at<int32_t>(c, 84), 3438);
+        // No lens calibration of the camera's own: the default lens values.
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(at<int32_t>(c, 88 + 4 * i), 50000) << i;
+            EXPECT_EQ(at<uint32_t>(c, 104 + 4 * i), 2500u) << i;
+        }
+    }
+}
+
+TEST(PluginReport, TextFollowsThePluginResult)
+{
+    std::string sixThousand(6000, ' ');
+    for (std::size_t i = 0; i < sixThousand.size(); ++i) {
+        sixThousand[i] = static_cast<char>('a' + i % 26);
+    }
+    const struct {
+        const char* what;
+        std::string in;
+        bool result;
+        std::string out;
+    } cases[] = {
+        {"a report ended by a zero byte", "write:abc", true, "abc"},
+        {"a report filling the buffer", "fill:x", true, std::string(5000, 'x')},
+        {"a failing plug-in", "fail:1", false, ""},
+        {"a negative failure", "fail:-7", false, ""},
+        {"a longer text, cut before the call", sixThousand, true, sixThousand.substr(0, 5000)},
+        {"an empty text", "", true, ""},
+    };
+    PrinterRig rig;
+    TempPrinter printer(&rig.analyzer());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.in;
+        EXPECT_EQ(printer.outputMTLog(text, rule(2, "spot", {kHot})), c.result);
+        EXPECT_EQ(text, c.out);
+        EXPECT_EQ(lastCall().textBuffer, textBytes(c.in, 5000));
+    }
+
+    std::string text = "write:abc";
+    ASSERT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+    EXPECT_EQ(text.size(), 3u);
+    EXPECT_LT(text.capacity(), 5000u);  // the spare storage is given back
+}
+
+TEST(PluginReport, MissingFrameOrLinesFailWithoutCallingThePlugin)
+{
+    struct Case {
+        const char* what;
+        bool withFrame, withState;
+        RawDataInfo frame;
+    };
+    RawDataInfo noSize = frameOf(frameBytes(), 0, 0);  // bytes, but neither width nor height
+    const Case cases[] = {
+        {"no frame", false, true, {}},
+        {"no additional lines", true, false, {}},
+        {"a frame of width and height 0", false, true, noSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrinterRig rig(1, c.withFrame, c.withState);
+        if (c.frame.data.size != 0) {
+            ASSERT_TRUE(rig.analyzer().changeSrc(c.frame));
+        }
+        TempPrinter printer(&rig.analyzer());
+        const uint32_t before = callCount();
+        std::string text = "write:abc";
+        EXPECT_FALSE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+        EXPECT_EQ(text, "write:abc");
+        EXPECT_EQ(callCount(), before);
+    }
+}
+
+TEST(PluginReport, FrameCopyThatCannotBeAllocatedFailsQuietly)
+{
+    PrinterRig rig;
+    // A frame block that claims a petabyte: its copy cannot be had.
+    RawDataInfo huge = frameOf(frameBytes());
+    huge.data.size = uint64_t(1) << 50;
+    ASSERT_TRUE(rig.analyzer().changeSrc(huge));
+    TempPrinter printer(&rig.analyzer());
+
+    const uint32_t before = callCount();
+    std::string text = "write:abc";
+    bool result = true;
+    EXPECT_NO_THROW(result = printer.outputMTLog(text, rule(2, "spot", {kHot})));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(text, "write:abc");
+    EXPECT_EQ(callCount(), before);
+}
+
+TEST(PluginReport, PrinterWithoutAnalyzerOrCalculatorFailsAndTouchesNothing)
+{
+    TempPrinter printer(nullptr);
+    std::string text = "write:abc";
+    EXPECT_FALSE(printer.outoutMTLog(text, TempPrinter::MTLogParams{}));
+    EXPECT_EQ(text, "write:abc");
+    EXPECT_FALSE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+    EXPECT_EQ(text, "write:abc");
+
+    PrinterRig rig;
+    seam::installCalculator(rig.analyzer(), nullptr);
+    TempPrinter bare(&rig.analyzer());
+    const uint32_t before = callCount();
+    EXPECT_FALSE(bare.outoutMTLog(text, TempPrinter::MTLogParams{}));
+    EXPECT_EQ(text, "write:abc");
+    EXPECT_EQ(callCount(), before);
+}
+
+TEST(PluginReport, ModuleIsLoadedOnceByItsBareName)
+{
+    PrinterRig rig;
+    TempPrinter printer(&rig.analyzer());
+    for (int i = 0; i < 3; ++i) {
+        std::string text = "write:abc";
+        EXPECT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+    }
+    const std::vector<DlopenCall> calls = dlopenCalls("Quenfold");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].file, "libQuenfold.so");
+    EXPECT_EQ(calls[0].mode, RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace
+}  // namespace printer_test
