@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "algorithm/common/Constants.h"
+
 namespace mt_key {
 
 enum ConfigKey : uint32_t {
@@ -42,6 +44,7 @@ enum ConfigKey : uint32_t {
     kRefTargetGray = 28,
     kFrameRate = 29,
     kCfgParam30 = 30,
+    kUnused31 = 31,          // no variant knows it
     kGainLevel = 32,         // reported only
     kCfgParam33 = 33,        // float only
     kRefTemp = 34,
@@ -105,8 +108,8 @@ bool checkFrameKey(const Handle* h, uint32_t key, int32_t v, bool* ok)
     switch (key) {
         case mt_key::kPointX: *ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->width) - 1; return true;
         case mt_key::kPointY: *ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->height) - 1; return true;
-        case mt_key::kWidth: *ok = v >= 32 && fitsCreateFrame(h, static_cast<uint32_t>(v), h->height); return true;
-        case mt_key::kHeight: *ok = v >= 32 && fitsCreateFrame(h, h->width, static_cast<uint32_t>(v)); return true;
+        case mt_key::kWidth: *ok = v >= mt_common::kMinFrameSide && fitsCreateFrame(h, static_cast<uint32_t>(v), h->height); return true;
+        case mt_key::kHeight: *ok = v >= mt_common::kMinFrameSide && fitsCreateFrame(h, h->width, static_cast<uint32_t>(v)); return true;
         default: return false;
     }
 }

@@ -6,13 +6,11 @@
 #include <cstdint>
 
 #include "algorithm/MTLib.h"
+#include "algorithm/common/AutoGain.h"
 #include "algorithm/common/CalibRecord.h"
+#include "algorithm/common/Constants.h"
 
 namespace mt_common {
-
-constexpr uint32_t kSensorType178 = 178;
-constexpr uint32_t kSensorType48 = 48;
-constexpr char kCavityFromSensorModel[] = "KorvelArcModelA";
 
 // Row 0 carries 14 significant bits; values from 8192 up encode 8192 - v.
 inline int32_t signed14(uint16_t word)
@@ -35,16 +33,6 @@ inline void reorderRow0For178(uint32_t sensorType, uint16_t* row0)
     }
 }
 
-// The camera's automatic gain for sensor type 178 follows the raw detector
-// reading; the gap between the two thresholds keeps it from toggling.
-inline uint8_t autoGain(uint8_t state, int32_t reading)
-{
-    if (state == 2) {
-        return reading > 6417 ? 2 : 1;
-    }
-    return reading > 6765 ? 2 : 1;
-}
-
 // Gain and range of sensor type 178: a gain word of 0 asks for the automatic
 // gain on range 1, any other (up to 4) is a fixed gain on range 0.
 template <class Handle>
@@ -60,7 +48,7 @@ int32_t decodeGain178(Handle* handle, const uint16_t* row0)
         handle->rangeIndex = 0;
     } else {
         handle->rangeIndex = 1;
-        handle->autoGainState = autoGain(handle->autoGainState, reading);
+        handle->autoGainState = nextAutoGain(handle->autoGainState, reading, BetweenThresholds::LowGain);
         handle->gain = handle->autoGainState;
     }
     return MT_OK;

@@ -1,3 +1,4 @@
+#include "algorithm/common/Constants.h"
 #include "algorithm/fixed/BaseGray.h"
 
 #include <cstdio>
@@ -16,7 +17,7 @@ namespace mt_fixed {
 namespace {
 
 constexpr uint32_t kLastRiseVersion = 1028;  // later versions compensate HEP
-constexpr int32_t kGrayMax = 16383;
+using mt_common::kMaxGray;
 constexpr int32_t kOptTempMin = -2000;  // -40 degC in 1/50 degC
 constexpr int32_t kOptTempMax = 4000;   // 80 degC
 
@@ -133,7 +134,7 @@ int32_t MT_CalcBaseGray(MTI_HANDLE* h)
     if (trace) {
         std::printf("MT_CalcBaseGray: baseGray = %d\n", base);
     }
-    if (base < 0 || base > kGrayMax) {
+    if (base < 0 || base > kMaxGray) {
         return MT_ERR_BASE_GRAY;
     }
     if (trace) {

@@ -1,3 +1,4 @@
+#include "algorithm/common/Constants.h"
 #include "algorithm/fixed/Conversion.h"
 #include "algorithm/fixed/Transmittance.h"
 
@@ -16,8 +17,8 @@ namespace mt_fixed {
 
 namespace {
 
-constexpr uint32_t kSensorRaisedMax = 178;
-constexpr int32_t kGrayMax = 16383;
+using mt_common::kSensorType178;
+using mt_common::kMaxGray;
 constexpr int32_t kKelvinQ8 = 69926;        // 273.15 K in 1/256
 constexpr int64_t kKelvinQ12 = 1118822;     // 273.15 K in Q12
 constexpr int64_t kDesignKelvinQ12 = int64_t{1} << 22;  // 1024 K
@@ -42,7 +43,7 @@ void rangeLimits(const MTI_HANDLE* h, int32_t* minTemp, int32_t* maxTemp)
     const uint32_t r = h->rangeIndex;
     *minTemp = i32(cal, kMinTemp + 4 * r);
     int32_t maxT = i32(cal, kMaxTemp + 4 * r);
-    if (u32(cal, kSensorType) == kSensorRaisedMax) {
+    if (u32(cal, kSensorType) == kSensorType178) {
         const uint32_t m = indexM(lensIndex(h), r, h->gain);
         maxT = MT_RaiseMaxTemp178(maxT, h->curCavTemp, i32(cal, kCalibCavTemp + 4 * m));
     }
@@ -209,7 +210,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MTI_HANDLE* h, const MTI_POINT* point, uint1
         return rc;
     }
     const int32_t gray = add32(h->curBaseGray, ratedLinear(h, g0));
-    *out = gray < 0 ? 0u : (gray > kGrayMax ? static_cast<uint32_t>(kGrayMax) : static_cast<uint32_t>(gray));
+    *out = gray < 0 ? 0u : (gray > kMaxGray ? static_cast<uint32_t>(kMaxGray) : static_cast<uint32_t>(gray));
     return status;
 }
 

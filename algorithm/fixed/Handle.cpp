@@ -1,4 +1,5 @@
 // Fixed-point handles: creation over caller memory, defaults, cloning.
+#include "algorithm/common/Constants.h"
 #include "algorithm/fixed/Handle.h"
 
 #include <cstring>
@@ -69,18 +70,15 @@ extern "C" int32_t MTI_Create(const MTI_CREATE_PARAM* param, _MEM_TAB* table, vo
     if (param == nullptr || handle == nullptr || table == nullptr) return MT_ERR_NULL;
     const int32_t rc = mt_float::MT_CheckMemTab(table);
     if (rc != MT_OK) return rc;
-    const auto w = static_cast<int32_t>(param->width);
-    const auto hgt = static_cast<int32_t>(param->height);
-    // The handle keeps 16 bits of each dimension.
-    if (w < 32 || hgt < 32 || w > 65535 || hgt > 65535) return MT_ERR_SIZE;
+    if (!mt_common::frameSideValid(param->width) || !mt_common::frameSideValid(param->height)) return MT_ERR_SIZE;
     if (table[0].size < kBlock0Size) return MT_ERR_TOO_SMALL;
     if (table[1].size > 2147483647u) return MT_ERR_TOO_SMALL;
 
     uint8_t* block0 = static_cast<uint8_t*>(table[0].base);
     std::memset(block0, 0, kHandleBytes);
     auto* h = reinterpret_cast<MTI_HANDLE*>(block0);
-    h->width = static_cast<uint16_t>(w);
-    h->height = static_cast<uint16_t>(hgt);
+    h->width = static_cast<uint16_t>(param->width);
+    h->height = static_cast<uint16_t>(param->height);
     h->createWidth = h->width;
     h->createHeight = h->height;
     h->calibParam = reinterpret_cast<MT_CALIB_PARAM*>(block0 + kCalibAreaOffset);

@@ -1,3 +1,4 @@
+#include "algorithm/common/Constants.h"
 #include "algorithm/float/BaseGray.h"
 
 #include <cstdio>
@@ -15,9 +16,9 @@ namespace {
 
 constexpr uint32_t kLastRiseVersion = 1028;  // later versions compensate HEP
 constexpr uint32_t kSensorQuadratic = 16;
-constexpr uint32_t kSensorRaw = 178;
+using mt_common::kSensorType178;
 constexpr float kHighRangeMax = 1100.0f;
-constexpr int32_t kGrayMax = 16383;
+using mt_common::kMaxGray;
 
 // The gray sums wrap in 32 bits.
 using mt_common::add32;
@@ -182,7 +183,7 @@ void traceCoefficients(const MT_HANDLE* h)
 // is refused and none of them is stored.
 int32_t storeBaseGray(MT_HANDLE* h, const Context& c, int32_t base, int32_t hep, const Tail& t)
 {
-    if (base < 0 || base > kGrayMax) {
+    if (base < 0 || base > kMaxGray) {
         return MT_ERR_BASE_GRAY;
     }
     if (c.trace) {
@@ -218,7 +219,7 @@ int32_t MT_CalcBaseGray(MT_HANDLE* h)
             base0 = add32(static_cast<int32_t>(h->calibBaseGray),
                           mt_common::truncToInt32(hepCoeff[1] * (c.deltaT * c.deltaT) + hepCoeff[0] * c.deltaT));
             break;
-        case kSensorRaw: {
+        case kSensorType178: {
             int32_t cavGray = 0;
             rc = responseGray(h, c, h->curCavTemp + 273.15f, &cavGray);
             if (rc != MT_OK) {
@@ -304,7 +305,7 @@ int32_t MT_CalcBaseGray_OL(MT_HANDLE* h)
     switch (u32(c.cal, kSensorType)) {
         case kSensorQuadratic:
             break;
-        case kSensorRaw:
+        case kSensorType178:
             rc = MT_CompensateRise(&hep, h->cavAtmDiff, c.calibRise, &c.rec);
             if (rc != MT_OK) {
                 return rc;

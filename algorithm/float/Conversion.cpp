@@ -1,3 +1,4 @@
+#include "algorithm/common/Constants.h"
 #include "algorithm/float/Conversion.h"
 
 #include <cmath>
@@ -12,9 +13,9 @@ namespace mt_float {
 
 namespace {
 
-constexpr float kEps = 1.1920929e-7f;  // 2^-23: below this a term counts as zero
-constexpr uint32_t kSensorRaisedMax = 178;
-constexpr int32_t kGrayMax = 16383;
+using mt_common::kFloatEpsilon;  // below it a term counts as zero
+using mt_common::kSensorType178;
+using mt_common::kMaxGray;
 
 // Calibrated limits of the current range, degC. For sensor type 178 the upper
 // limit follows the cavity's rise over its calibration value.
@@ -25,7 +26,7 @@ void rangeLimits(const MT_HANDLE* h, float* minTemp, float* maxTemp)
     const uint32_t r = h->rangeIndex;
     *minTemp = f32(cal, kMinTemp + 4 * r);
     float maxT = f32(cal, kMaxTemp + 4 * r);
-    if (u32(cal, kSensorType) == kSensorRaisedMax) {
+    if (u32(cal, kSensorType) == kSensorType178) {
         const uint32_t m = indexM(lensIndex(h), r, h->gain);
         maxT = (h->curCavTemp - f32(cal, kCalibCavTemp + 4 * m)) + maxT;
     }
@@ -76,14 +77,14 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
     const float r2 = h->rspnsRate2;
     bool haveY = true;
     float y = 0.0f;
-    if (r2 > -kEps && r2 < kEps) {
+    if (r2 > -kFloatEpsilon && r2 < kFloatEpsilon) {
         y = g / r1;
     } else {
         const float disc = 4.0f * r2 * g + r1 * r1;
-        if (disc > -kEps && disc < kEps) {
+        if (disc > -kFloatEpsilon && disc < kFloatEpsilon) {
             return MT_ERR_RANGE;
         }
-        if (disc <= -kEps) {
+        if (disc <= -kFloatEpsilon) {
             haveY = false;  // no real root: fails at the inverse response below
         } else {
             y = (std::sqrt(disc) - r1) / (2.0f * r2);
@@ -104,7 +105,7 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
     if (ok) {
         const float z = h->R / (yf - h->O) + f;
         lz = std::log(static_cast<double>(z));
-        ok = z >= 1.0f && !(std::fabs(lz) < static_cast<double>(kEps));  // a NaN z fails too
+        ok = z >= 1.0f && !(std::fabs(lz) < static_cast<double>(kFloatEpsilon));  // a NaN z fails too
     }
     if (!ok) {
         if (h->debugLevel <= 4) {
@@ -180,14 +181,14 @@ int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float a
     const float f = mt_calib::hasResponseF(cal) ? h->F : 1.0f;
     const float q = h->B / kelvin;
     const auto d = static_cast<float>(std::exp(static_cast<double>(q)) - static_cast<double>(f));
-    if (d > -kEps && d < kEps) {
+    if (d > -kFloatEpsilon && d < kFloatEpsilon) {
         return MT_ERR_RANGE;
     }
     const auto y = static_cast<float>(truncSaturating(h->R / d + h->O));
     const int32_t rated = truncSaturating(h->rspnsRate2 * y * y + h->rspnsRate1 * y);
     // Summed in 64 bits so that a saturated response stays at the top.
     const int64_t gray = static_cast<int64_t>(rated) + h->curBaseGray;
-    *out = gray < 0 ? 0u : (gray > kGrayMax ? static_cast<uint32_t>(kGrayMax) : static_cast<uint32_t>(gray));
+    *out = gray < 0 ? 0u : (gray > kMaxGray ? static_cast<uint32_t>(kMaxGray) : static_cast<uint32_t>(gray));
     return status;
 }
 

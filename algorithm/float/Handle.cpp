@@ -1,4 +1,5 @@
 // Floating-point handles: sizing, creation over caller memory, defaults, cloning.
+#include "algorithm/common/Constants.h"
 #include "algorithm/float/Handle.h"
 
 #include <cstring>
@@ -38,14 +39,9 @@ FrameRegions frameRegions(uint32_t width, uint32_t height, uint32_t fsMapMemFlag
     return {roundUp128(pixels), fsMapMemFlag == 1 ? roundUp128(4 * pixels) : 0};
 }
 
-// Width and height are tested as signed values; the handle keeps 16 bits of
-// each, so anything above 65535 would be sized for one frame and measured at
-// another.
 bool createParamValid(const MT_CREATE_PARAM& p)
 {
-    const auto w = static_cast<int32_t>(p.width);
-    const auto h = static_cast<int32_t>(p.height);
-    return w >= 32 && h >= 32 && w <= 65535 && h <= 65535 && p.fsMapMemFlag <= 1;
+    return mt_common::frameSideValid(p.width) && mt_common::frameSideValid(p.height) && p.fsMapMemFlag <= 1;
 }
 
 int32_t checkEntry(const _MEM_TAB& e)

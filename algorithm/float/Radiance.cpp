@@ -1,3 +1,4 @@
+#include "algorithm/common/Constants.h"
 #include "algorithm/float/Radiance.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ namespace mt_float {
 
 namespace {
 
-constexpr float kEps = 1.1920929e-7f;
+using mt_common::kFloatEpsilon;  // below it a term counts as zero
 constexpr float kKelvin = 273.15f;
 constexpr float kBbEmiss = 0.97f;
 constexpr float kBbEmissRest = 0.029999971f;  // 1 - 0.97 in single precision
@@ -221,7 +222,7 @@ int32_t MT_Objtemp2BBtemp(float* out, void* handle, const MT_POINT* point, float
         const float atm4 = fourth(tAtm);
         const float w = ((fourth(tObj) * et - atm4 * kBbEmissRest) + fourth(tRef) * (tau - et)) + atm4 * (1.0f - tau);
         // The negated test also refuses a NaN signal (a NaN transmittance).
-        if (!(w >= kEps)) {
+        if (!(w >= kFloatEpsilon)) {
             return MT_ERR_RANGE;
         }
         printInputs("MT_Objtemp2BBtemp", h, lamda1, lamda2, tRef, tAtm, tau, emiss);
@@ -239,7 +240,7 @@ int32_t MT_Objtemp2BBtemp(float* out, void* handle, const MT_POINT* point, float
         }
         const float w = ((lObj * et - lAtm * kBbEmissRest) + lRef * (tau - et)) + lAtm * (1.0f - tau);
         const float wBb = w / kBbEmiss;
-        if (!(wBb >= kEps)) {
+        if (!(wBb >= kFloatEpsilon)) {
             return MT_ERR_RANGE;
         }
         printInputs("MT_Objtemp2BBtemp", h, lamda1, lamda2, tRef, tAtm, tau, emiss);
@@ -277,7 +278,7 @@ int32_t MT_BBtemp2Objtemp(float* out, void* handle, const MT_POINT* point, float
     if (lamda1 == 0.0f || lamda2 == 0.0f) {
         const float atm4 = fourth(tAtm);
         const float w = ((atm4 * kBbEmissRest + fourth(tB) * kBbEmiss) - fourth(tRef) * (tau - et)) - atm4 * (1.0f - tau);
-        if (!(w >= kEps)) {
+        if (!(w >= kFloatEpsilon)) {
             if (h->debugLevel <= 4) {
                 std::printf("MT_BBtemp2Objtemp is Error!\n");
             }
@@ -298,7 +299,7 @@ int32_t MT_BBtemp2Objtemp(float* out, void* handle, const MT_POINT* point, float
         }
         const float w = ((lB * kBbEmiss + lAtm * kBbEmissRest) - lRef * (tau - et)) - lAtm * (1.0f - tau);
         const float lObj = w / et;
-        if (!(lObj >= kEps)) {
+        if (!(lObj >= kFloatEpsilon)) {
             return MT_ERR_RANGE;
         }
         printInputs("MT_BBtemp2Objtemp", h, lamda1, lamda2, tRef, tAtm, tau, emiss);

@@ -1,3 +1,4 @@
+#include "algorithm/common/Constants.h"
 #include "algorithm/float/TargetSize.h"
 
 #include <algorithm>
@@ -15,9 +16,9 @@ namespace mt_float {
 
 namespace {
 
-constexpr float kEps = 1.1920929e-7f;  // 2^-23
-constexpr uint32_t kGrayLevels = 16384;
-constexpr uint32_t kMaxGray = 16383;
+using mt_common::kFloatEpsilon;  // below it a term counts as zero
+using mt_common::kGrayLevels;
+constexpr uint32_t kGrayMask = static_cast<uint32_t>(mt_common::kMaxGray);
 constexpr float kBkgTrim = 0.1f;
 constexpr float kMaxFactor = 1.04f;
 constexpr float kDiameterDamping = 2.0f;  // previous-diameter band outside live-body mode
@@ -61,7 +62,7 @@ void buildMask(const uint16_t* frame, uint8_t* mask, size_t pixels, Pred inTarge
 }
 
 // True when some gray has a bit above the 14 significant ones.
-bool anyGrayAbove16383(const uint16_t* frame, size_t pixels)
+bool anyGrayAboveMax(const uint16_t* frame, size_t pixels)
 {
     uint32_t bits = 0;
     size_t i = 0;
@@ -75,7 +76,7 @@ bool anyGrayAbove16383(const uint16_t* frame, size_t pixels)
     for (; i < pixels; ++i) {
         bits |= frame[i];
     }
-    return (bits & ~kMaxGray) != 0;
+    return (bits & ~kGrayMask) != 0;
 }
 
 }  // namespace
@@ -99,8 +100,8 @@ SseCoeffs MT_ReadSseCoeffs(const MT_HANDLE* h)
 
 float MT_SSEFactor(const SseCoeffs& c, float d)
 {
-    const float base = std::fabs((c.ratio + d / (c.calibObjDiameter + kEps) - 1.0f) / (c.ratio + kEps));
-    const float exponent = 1.0f / (c.expo + kEps);
+    const float base = std::fabs((c.ratio + d / (c.calibObjDiameter + kFloatEpsilon) - 1.0f) / (c.ratio + kFloatEpsilon));
+    const float exponent = 1.0f / (c.expo + kFloatEpsilon);
     float k = static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
     if (k < c.minFactor) {
         k = c.minFactor;
@@ -123,7 +124,7 @@ int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, f
     std::fill_n(cum, kGrayLevels, 0u);
 
     const uint32_t n = static_cast<uint32_t>(h->width) * h->height;
-    if (anyGrayAbove16383(frame, n)) {
+    if (anyGrayAboveMax(frame, n)) {
         return MT_ERR_RANGE;
     }
     // Even and odd pixels count into two tables (the cumulative one is free
@@ -137,7 +138,7 @@ int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, f
     if (i < n) {
         ++hist[frame[i]];
     }
-    uint32_t minGray = kMaxGray;
+    uint32_t minGray = kGrayMask;
     for (uint32_t g = kGrayLevels; g-- > 0;) {
         hist[g] += cum[g];
         cum[g] = 0;
@@ -172,11 +173,11 @@ int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, f
     for (uint32_t g = lo; g <= hi; ++g) {
         sum += static_cast<double>(g) * static_cast<double>(hist[g]);
     }
-    const double eps = static_cast<double>(kEps);
+    const double eps = static_cast<double>(kFloatEpsilon);
     const double count = lo != 0 ? static_cast<double>(cum[hi] - cum[lo - 1]) : static_cast<double>(cum[hi]);
     int32_t gray = mt_common::truncToInt32(sum / (count + eps));
     if (gray >= static_cast<int32_t>(kGrayLevels)) {
-        gray = kMaxGray;
+        gray = mt_common::kMaxGray;
     }
     *bkgGray = static_cast<uint16_t>(gray);
     return MT_OK;

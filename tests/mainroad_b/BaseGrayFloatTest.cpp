@@ -13,7 +13,7 @@ namespace {
 
 // A camera whose compensations all vanish: cavity at its calibration value,
 // no rise, optics fully transparent (so both optics temperatures are seen as
-// the reference), zero records. The base gray is then calibBaseGray.
+// the same), zero records. The base gray is then calibBaseGray.
 class FloatBaseGray : public testing::Test {
 protected:
     FloatBaseGray()
