@@ -1,8 +1,8 @@
-#include "algorithm/common/Constants.h"
 #include "algorithm/fixed/BaseGray.h"
 
 #include <cstdio>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/IntMath.h"
 #include "algorithm/fixed/Compensation.h"

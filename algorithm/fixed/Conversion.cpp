@@ -1,5 +1,5 @@
-#include "algorithm/common/Constants.h"
 #include "algorithm/fixed/Conversion.h"
+#include "algorithm/common/Constants.h"
 #include "algorithm/fixed/Transmittance.h"
 
 #include <cstdio>

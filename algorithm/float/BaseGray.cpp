@@ -1,14 +1,14 @@
-#include "algorithm/common/Constants.h"
 #include "algorithm/float/BaseGray.h"
 
 #include <cstdio>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/IntMath.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Compensation.h"
 #include "algorithm/float/Handle.h"
-#include "algorithm/float/Response.h"
+#include "algorithm/float/ResponseCurve.h"
 
 namespace mt_float {
 

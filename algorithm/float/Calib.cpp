@@ -9,7 +9,7 @@
 #include "algorithm/common/Constants.h"
 #include "algorithm/common/VersionText.h"
 #include "algorithm/float/Handle.h"
-#include "algorithm/float/Response.h"
+#include "algorithm/float/ResponseCurve.h"
 
 namespace mt_float {
 namespace {

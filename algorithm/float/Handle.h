@@ -16,10 +16,6 @@ constexpr uint32_t kCalibAreaOffset = 1024;
 constexpr uint32_t kHandleBytes = 928;
 constexpr uint32_t kMaxBlock1Size = 2147482623u;
 
-// Checks alignment field, size multiple, base and base alignment of entry 0
-// and then entry 1; 0 or the first failure (-4, -6, -3, -7; -21 for null).
-int32_t MT_CheckMemTab(const _MEM_TAB* table);
-
 // Required size of block 1 for a frame of width x height (each already kept
 // to 16 bits) with or without the factor map. 64-bit, so it cannot wrap.
 uint64_t MT_Block1Size(uint32_t width, uint32_t height, uint32_t fsMapMemFlag);

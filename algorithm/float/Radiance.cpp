@@ -1,9 +1,9 @@
-#include "algorithm/common/Constants.h"
 #include "algorithm/float/Radiance.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/float/Handle.h"
 

@@ -1,4 +1,3 @@
-#include "algorithm/common/Constants.h"
 #include "algorithm/float/TargetSize.h"
 
 #include <algorithm>
@@ -7,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/ConnectedRegion.h"
 #include "algorithm/float/Handle.h"
+#include "algorithm/float/SseFactor.h"
 
 namespace mt_float {
 
@@ -20,16 +21,8 @@ using mt_common::kFloatEpsilon;  // below it a term counts as zero
 using mt_common::kGrayLevels;
 constexpr uint32_t kGrayMask = static_cast<uint32_t>(mt_common::kMaxGray);
 constexpr float kBkgTrim = 0.1f;
-constexpr float kMaxFactor = 1.04f;
 constexpr float kDiameterDamping = 2.0f;  // previous-diameter band outside live-body mode
 constexpr int kDiameterDampingPrint = 2;
-
-// Later steps divide pixel temperatures by a factor, so anything but a finite
-// positive number must not leave this file.
-float finitePositiveOr1(float k)
-{
-    return (std::isfinite(k) && k > 0.0f) ? k : 1.0f;
-}
 
 bool printsParams(const MT_HANDLE* h) { return h->debugLevel <= 2; }
 
@@ -80,37 +73,6 @@ bool anyGrayAboveMax(const uint16_t* frame, size_t pixels)
 }
 
 }  // namespace
-
-SseCoeffs MT_ReadSseCoeffs(const MT_HANDLE* h)
-{
-    using namespace mt_calib;
-    const uint32_t rec = lensRangeRecordOffset(h);
-    const void* cal = h->calibParam;
-
-    SseCoeffs c;
-    c.ratio = f32(cal, rec + kLrSseRatioCoeff);
-    c.expo = f32(cal, rec + kLrSseExpCoeff);
-    c.tagDiameter = f32(cal, rec + kLrTagDiameter);
-    c.calibObjDiameter = f32(cal, rec + kLrCalibObjDiameter);
-    c.segThrd = f32(cal, rec + kLrPSegThrd);
-    const uint8_t minRaw = read<uint8_t>(cal, kSseFactorMin);
-    c.minFactor = minRaw == 0 ? 0.9f : static_cast<float>(minRaw) / 128.0f;
-    return c;
-}
-
-float MT_SSEFactor(const SseCoeffs& c, float d)
-{
-    const float base = std::fabs((c.ratio + d / (c.calibObjDiameter + kFloatEpsilon) - 1.0f) / (c.ratio + kFloatEpsilon));
-    const float exponent = 1.0f / (c.expo + kFloatEpsilon);
-    float k = static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
-    if (k < c.minFactor) {
-        k = c.minFactor;
-    }
-    if (k > kMaxFactor) {
-        k = kMaxFactor;
-    }
-    return finitePositiveOr1(k);
-}
 
 int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, float trim)
 {
@@ -180,32 +142,6 @@ int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, f
         gray = mt_common::kMaxGray;
     }
     *bkgGray = static_cast<uint16_t>(gray);
-    return MT_OK;
-}
-
-int32_t MT_ConnectedRegionParamCal(MT_HANDLE* h, float* factors)
-{
-    if (h == nullptr || factors == nullptr || h->sseTable1 == nullptr || h->calibParam == nullptr) {
-        return MT_ERR_NULL;
-    }
-    const SseCoeffs c = MT_ReadSseCoeffs(h);
-    const uint32_t n = h->sseTable1[0] & 0xFFu;
-    factors[0] = 1.0f;
-    for (uint32_t j = 1; j <= n; ++j) {
-        const uint32_t count = h->sseTable1[j];
-        if (count == 0) {
-            factors[j] = 1.0f;  // no pixels, no size: leave such a region uncorrected
-            continue;
-        }
-        float d = std::sqrt(static_cast<float>(count));
-        if (c.tagDiameter > d) {
-            d = c.tagDiameter;
-        }
-        factors[j] = MT_SSEFactor(c, d);
-    }
-    if (printsParams(h)) {
-        std::printf("MT_ConnectedRegionParamCal: mtLabelNum = %d\n", static_cast<int>(n));
-    }
     return MT_OK;
 }
 

@@ -1,4 +1,3 @@
-#include "algorithm/common/Constants.h"
 #include "algorithm/float/Transmittance.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/float/Handle.h"
 
