@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/Constants.h"
+#include "algorithm/common/ConversionSteps.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Handle.h"
 #include "algorithm/float/Radiance.h"
@@ -14,23 +15,13 @@ namespace mt_float {
 namespace {
 
 using mt_common::kFloatEpsilon;  // below it a term counts as zero
-using mt_common::kSensorType178;
-using mt_common::kMaxGray;
 
-// Calibrated limits of the current range, degC. For sensor type 178 the upper
-// limit follows the cavity's rise over its calibration value.
+// Calibrated limits of the current range, degC.
 void rangeLimits(const MT_HANDLE* h, float* minTemp, float* maxTemp)
 {
-    using namespace mt_calib;
-    const void* cal = h->calibParam;
-    const uint32_t r = h->rangeIndex;
-    *minTemp = f32(cal, kMinTemp + 4 * r);
-    float maxT = f32(cal, kMaxTemp + 4 * r);
-    if (u32(cal, kSensorType) == kSensorType178) {
-        const uint32_t m = indexM(lensIndex(h), r, h->gain);
-        maxT = (h->curCavTemp - f32(cal, kCalibCavTemp + 4 * m)) + maxT;
-    }
-    *maxTemp = maxT;
+    mt_common::rangeLimits(
+        h, minTemp, maxTemp, [h](uint32_t offset) { return mt_calib::f32(h->calibParam, offset); },
+        [h](float maxT, float calibCavTemp) { return (h->curCavTemp - calibCavTemp) + maxT; });
 }
 
 // Truncation toward zero that saturates instead of mapping an out-of-range
@@ -50,11 +41,9 @@ int32_t truncSaturating(float v)
 int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmTrsmit)
 {
     using namespace mt_calib;
-    if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
-        return MT_ERR_NULL;
-    }
-    if (!mt_common::selectorsInBlock(h)) {
-        return MT_ERR_RANGE;
+    const int32_t checked = mt_common::checkConversion(out, h, point);
+    if (checked != MT_OK) {
+        return checked;
     }
     const void* cal = h->calibParam;
     const bool trace = h->debugLevel <= 1;
@@ -118,14 +107,7 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
     float minTemp = 0.0f;
     float maxTemp = 0.0f;
     rangeLimits(h, &minTemp, &maxTemp);
-    int32_t status = MT_OK;
-    if (bbTemp > maxTemp) {
-        bbTemp = maxTemp;
-        status = MT_ST_ABOVE_MAX;
-    } else if (bbTemp < minTemp) {
-        bbTemp = minTemp;
-        status = MT_ST_BELOW_MIN;
-    }
+    const int32_t status = mt_common::clampToRange(&bbTemp, minTemp, maxTemp);
     if (trace) {
         std::printf("MT_Gray2Temp: bbTemp = %.2f\n", static_cast<double>(bbTemp));
     }
@@ -145,11 +127,9 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
 int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float atmTrsmit)
 {
     using namespace mt_calib;
-    if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
-        return MT_ERR_NULL;
-    }
-    if (!mt_common::selectorsInBlock(h)) {
-        return MT_ERR_RANGE;
+    const int32_t checked = mt_common::checkConversion(out, h, point);
+    if (checked != MT_OK) {
+        return checked;
     }
     const void* cal = h->calibParam;
     const float objTemp = h->intTempInputFlag == 1
@@ -167,12 +147,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float a
     float minTemp = 0.0f;
     float maxTemp = 0.0f;
     rangeLimits(h, &minTemp, &maxTemp);
-    int32_t status = MT_OK;
-    if (bbTemp >= maxTemp) {
-        status = MT_ST_ABOVE_MAX;
-    } else if (bbTemp < minTemp) {
-        status = MT_ST_BELOW_MIN;
-    }
+    const int32_t status = mt_common::rangeStatus(bbTemp, minTemp, maxTemp);
 
     const float kelvin = bbTemp + 273.15f;
     if (!(kelvin >= 0.0001f)) {
@@ -188,7 +163,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float a
     const int32_t rated = truncSaturating(h->rspnsRate2 * y * y + h->rspnsRate1 * y);
     // Summed in 64 bits so that a saturated response stays at the top.
     const int64_t gray = static_cast<int64_t>(rated) + h->curBaseGray;
-    *out = gray < 0 ? 0u : (gray > kMaxGray ? static_cast<uint32_t>(kMaxGray) : static_cast<uint32_t>(gray));
+    *out = mt_common::clampGray(gray);
     return status;
 }
 

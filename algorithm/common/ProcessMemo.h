@@ -1,0 +1,179 @@
+#pragma once
+// The memo of the per-point process, one design for both variants.
+//
+// Every call of a process brings the handle's derived state up to date
+// (response coefficients, base gray, the transmittance of the configured
+// distance) before it converts its point. For an unchanged camera state that
+// update gives the same values call after call, so its outcome is memoised:
+// - the path that made it (the floating-point variant has two, which compute
+//   different base grays), the state epoch and the calibration pointer;
+// - an exact copy of the handle bytes the update reads, and a digest of the
+//   bytes it writes, taken right after the update.
+// A later call whose handle still matches skips the update. Every key, every
+// calibration install and every additional-lines decoding bumps stateEpoch,
+// as must every direct write to a handle field; a direct write that does not
+// still shows in the copy or the digest.
+// Beside it the memo keeps the transmittance of the last point distance.
+//
+// Where the bytes live, which ranges are copied and which digested, is the
+// variant's: a Layout type gives
+//   using Handle;                          the handle type
+//   static MemoHead* head(Handle*);        storage of the head (may be null: no memo)
+//   static uint8_t* copy(Handle*);         storage of the copied bytes
+//   static const ByteRange kCopied[], kDigested[];
+//   static bool extraMatches(const Handle*, const uint8_t* copyEnd), extraStore(...)
+//                                          state outside the handle bytes
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace mt_common {
+
+struct ByteRange {
+    size_t begin;
+    size_t end;
+};
+
+struct MemoHead {
+    uint8_t path;           // 0: nothing memoised
+    uint8_t pointValid;
+    uint16_t reserved;
+    uint32_t epoch;
+    uint64_t calib;         // the calibration pointer
+    uint64_t derivedDigest;
+    uint32_t pointKey;      // the point distance the transmittance belongs to
+    uint32_t pointTrsmit;   // the transmittance, as its bits
+};
+static_assert(sizeof(MemoHead) == 32, "the head fits the fixed-point handle's memo bytes");
+
+template <size_t N>
+constexpr size_t byteCount(const ByteRange (&ranges)[N])
+{
+    size_t n = 0;
+    for (const ByteRange& r : ranges) n += r.end - r.begin;
+    return n;
+}
+
+// A 64-bit digest of the given byte ranges, a word at a time.
+template <size_t N>
+uint64_t digestRanges(const uint8_t* p, const ByteRange (&ranges)[N])
+{
+    uint64_t d = 0x243F6A8885A308D3ull;
+    auto mix = [&d](uint64_t w) {
+        d = (d ^ w) * 0x9E3779B97F4A7C15ull;
+        d ^= d >> 29;
+    };
+    for (const ByteRange& r : ranges) {
+        size_t i = r.begin;
+        for (; i + 8 <= r.end; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            mix(w);
+        }
+        if (i < r.end) {
+            uint64_t w = 0;
+            std::memcpy(&w, p + i, r.end - i);
+            mix(w ^ (static_cast<uint64_t>(r.end - i) << 56));
+        }
+    }
+    return d;
+}
+
+template <class Layout>
+class ProcessMemo {
+public:
+    using Handle = typename Layout::Handle;
+
+    // Whether the memoised derived state still holds for `path`.
+    static bool holds(Handle* h, uint32_t path)
+    {
+        const MemoHead* m = Layout::head(h);
+        if (m == nullptr || m->path != path || m->epoch != h->stateEpoch || m->calib != calibTag(h)) {
+            return false;
+        }
+        const auto* now = reinterpret_cast<const uint8_t*>(h);
+        const uint8_t* kept = Layout::copy(h);
+        for (const ByteRange& r : Layout::kCopied) {
+            if (std::memcmp(kept, now + r.begin, r.end - r.begin) != 0) return false;
+            kept += r.end - r.begin;
+        }
+        return Layout::extraMatches(h, kept) && m->derivedDigest == digestRanges(now, Layout::kDigested);
+    }
+
+    // Drops the memo, before an update or when something it rests on changed.
+    static void invalidate(Handle* h)
+    {
+        if (MemoHead* m = Layout::head(h)) {
+            m->path = 0;
+            m->pointValid = 0;
+        }
+    }
+
+    // Takes the memo right after an update of `path`.
+    static void store(Handle* h, uint32_t path)
+    {
+        MemoHead* m = Layout::head(h);
+        if (m == nullptr) return;
+        const auto* now = reinterpret_cast<const uint8_t*>(h);
+        uint8_t* kept = Layout::copy(h);
+        for (const ByteRange& r : Layout::kCopied) {
+            std::memcpy(kept, now + r.begin, r.end - r.begin);
+            kept += r.end - r.begin;
+        }
+        Layout::extraStore(h, kept);
+        m->path = static_cast<uint8_t>(path);
+        m->pointValid = 0;
+        m->epoch = h->stateEpoch;
+        m->calib = calibTag(h);
+        m->derivedDigest = digestRanges(now, Layout::kDigested);
+    }
+
+    // The point part: usable while the derived state of `path` is memoised.
+    static bool pointUsable(Handle* h, uint32_t path)
+    {
+        const MemoHead* m = Layout::head(h);
+        return m != nullptr && m->path == path;
+    }
+
+    static bool pointLookup(Handle* h, uint32_t key, uint32_t* trsmitBits)
+    {
+        const MemoHead* m = Layout::head(h);
+        if (m == nullptr || m->pointValid == 0 || m->pointKey != key) return false;
+        *trsmitBits = m->pointTrsmit;
+        return true;
+    }
+
+    static void pointStore(Handle* h, uint32_t key, uint32_t trsmitBits)
+    {
+        if (MemoHead* m = Layout::head(h)) {
+            m->pointKey = key;
+            m->pointTrsmit = trsmitBits;
+            m->pointValid = 1;
+        }
+    }
+
+private:
+    static uint64_t calibTag(const Handle* h) { return reinterpret_cast<uintptr_t>(h->calibParam); }
+};
+
+// The update through the memo. memoAllowed is false at the print levels at
+// which the update prints its traces: then every call recomputes. recompute(h)
+// runs the update, onHit(h) what a call does when the memo holds (0 or a code
+// each).
+template <class Memo, class Recompute, class OnHit>
+int32_t updateDerivedState(typename Memo::Handle* h, uint32_t path, bool memoAllowed, Recompute recompute,
+                           OnHit onHit)
+{
+    if (memoAllowed && Memo::holds(h, path)) {
+        return onHit(h);
+    }
+    Memo::invalidate(h);
+    const int32_t rc = recompute(h);
+    if (rc == 0 && memoAllowed) {
+        Memo::store(h, path);
+    }
+    return rc;
+}
+
+}  // namespace mt_common
