@@ -35,17 +35,30 @@ struct ByteRange {
     size_t end;
 };
 
+// Only 4-byte fields: the fixed-point handle keeps the head at an offset that
+// is a multiple of 4 only; the 64-bit values are held as two halves.
 struct MemoHead {
     uint8_t path;           // 0: nothing memoised
     uint8_t pointValid;
     uint16_t reserved;
     uint32_t epoch;
-    uint64_t calib;         // the calibration pointer
-    uint64_t derivedDigest;
+    uint32_t calib[2];      // the calibration pointer
+    uint32_t derivedDigest[2];
     uint32_t pointKey;      // the point distance the transmittance belongs to
     uint32_t pointTrsmit;   // the transmittance, as its bits
 };
-static_assert(sizeof(MemoHead) == 32, "the head fits the fixed-point handle's memo bytes");
+static_assert(sizeof(MemoHead) == 32 && alignof(MemoHead) == 4, "the head fits the fixed-point handle's memo bytes");
+
+inline bool equals64(const uint32_t (&halves)[2], uint64_t v)
+{
+    return halves[0] == static_cast<uint32_t>(v) && halves[1] == static_cast<uint32_t>(v >> 32);
+}
+
+inline void set64(uint32_t (&halves)[2], uint64_t v)
+{
+    halves[0] = static_cast<uint32_t>(v);
+    halves[1] = static_cast<uint32_t>(v >> 32);
+}
 
 template <size_t N>
 constexpr size_t byteCount(const ByteRange (&ranges)[N])
@@ -55,26 +68,35 @@ constexpr size_t byteCount(const ByteRange (&ranges)[N])
     return n;
 }
 
-// A 64-bit digest of the given byte ranges, a word at a time.
+// A 64-bit digest of the given byte ranges. Each word is mixed on its own
+// (a bijection of the word and its position) and the results combined by
+// XOR, so a change of any one word always changes the digest, and the words
+// are mixed in parallel rather than one after the other.
+inline uint64_t mixWord(uint64_t w, uint64_t position)
+{
+    w = (w + position * 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    return w ^ (w >> 32);
+}
+
 template <size_t N>
 uint64_t digestRanges(const uint8_t* p, const ByteRange (&ranges)[N])
 {
-    uint64_t d = 0x243F6A8885A308D3ull;
-    auto mix = [&d](uint64_t w) {
-        d = (d ^ w) * 0x9E3779B97F4A7C15ull;
-        d ^= d >> 29;
-    };
+    uint64_t d = 0;
+    uint64_t position = 1;
     for (const ByteRange& r : ranges) {
         size_t i = r.begin;
         for (; i + 8 <= r.end; i += 8) {
             uint64_t w;
             std::memcpy(&w, p + i, 8);
-            mix(w);
+            d ^= mixWord(w, position++);
         }
-        if (i < r.end) {
-            uint64_t w = 0;
-            std::memcpy(&w, p + i, r.end - i);
-            mix(w ^ (static_cast<uint64_t>(r.end - i) << 56));
+        for (; i + 4 <= r.end; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            d ^= mixWord(w, position++);
+        }
+        for (; i < r.end; ++i) {
+            d ^= mixWord(p[i], position++);
         }
     }
     return d;
@@ -89,7 +111,7 @@ public:
     static bool holds(Handle* h, uint32_t path)
     {
         const MemoHead* m = Layout::head(h);
-        if (m == nullptr || m->path != path || m->epoch != h->stateEpoch || m->calib != calibTag(h)) {
+        if (m == nullptr || m->path != path || m->epoch != h->stateEpoch || !equals64(m->calib, calibTag(h))) {
             return false;
         }
         const auto* now = reinterpret_cast<const uint8_t*>(h);
@@ -98,7 +120,7 @@ public:
             if (std::memcmp(kept, now + r.begin, r.end - r.begin) != 0) return false;
             kept += r.end - r.begin;
         }
-        return Layout::extraMatches(h, kept) && m->derivedDigest == digestRanges(now, Layout::kDigested);
+        return Layout::extraMatches(h, kept) && equals64(m->derivedDigest, digestRanges(now, Layout::kDigested));
     }
 
     // Drops the memo, before an update or when something it rests on changed.
@@ -125,8 +147,8 @@ public:
         m->path = static_cast<uint8_t>(path);
         m->pointValid = 0;
         m->epoch = h->stateEpoch;
-        m->calib = calibTag(h);
-        m->derivedDigest = digestRanges(now, Layout::kDigested);
+        set64(m->calib, calibTag(h));
+        set64(m->derivedDigest, digestRanges(now, Layout::kDigested));
     }
 
     // The point part: usable while the derived state of `path` is memoised.
