@@ -20,13 +20,15 @@
 //   using Handle;                          the handle type
 //   static MemoHead* head(Handle*);        storage of the head (may be null: no memo)
 //   static uint8_t* copy(Handle*);         storage of the copied bytes
-//   static const ByteRange kCopied[], kDigested[];
+//   static const ByteRange kCopied[], kDigested[]; static const bool kDigests;
 //   static bool extraMatches(const Handle*, const uint8_t* copyEnd), extraStore(...)
 //                                          state outside the handle bytes
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace mt_common {
 
@@ -78,26 +80,28 @@ inline uint64_t mixWord(uint64_t w, uint64_t position)
     return w ^ (w >> 32);
 }
 
-template <size_t N>
-uint64_t digestRanges(const uint8_t* p, const ByteRange (&ranges)[N])
+// The ranges are gathered into one buffer first (each copy of a constant
+// size), so that the words are mixed by a loop of a fixed count.
+template <class Layout, size_t... I>
+void gatherDigested(uint8_t* out, const uint8_t* p, std::index_sequence<I...>)
 {
+    size_t o = 0;
+    ((std::memcpy(out + o, p + Layout::kDigested[I].begin, Layout::kDigested[I].end - Layout::kDigested[I].begin),
+      o += Layout::kDigested[I].end - Layout::kDigested[I].begin),
+     ...);
+}
+
+template <class Layout>
+uint64_t digestOf(const uint8_t* p)
+{
+    constexpr size_t words = (byteCount(Layout::kDigested) + 7) / 8;
+    uint8_t gathered[words * 8] = {};
+    gatherDigested<Layout>(gathered, p, std::make_index_sequence<std::size(Layout::kDigested)>{});
     uint64_t d = 0;
-    uint64_t position = 1;
-    for (const ByteRange& r : ranges) {
-        size_t i = r.begin;
-        for (; i + 8 <= r.end; i += 8) {
-            uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            d ^= mixWord(w, position++);
-        }
-        for (; i + 4 <= r.end; i += 4) {
-            uint32_t w;
-            std::memcpy(&w, p + i, 4);
-            d ^= mixWord(w, position++);
-        }
-        for (; i < r.end; ++i) {
-            d ^= mixWord(p[i], position++);
-        }
+    for (size_t i = 0; i < words; ++i) {
+        uint64_t w;
+        std::memcpy(&w, gathered + 8 * i, 8);
+        d ^= mixWord(w, i + 1);
     }
     return d;
 }
@@ -116,11 +120,12 @@ public:
         }
         const auto* now = reinterpret_cast<const uint8_t*>(h);
         const uint8_t* kept = Layout::copy(h);
-        for (const ByteRange& r : Layout::kCopied) {
-            if (std::memcmp(kept, now + r.begin, r.end - r.begin) != 0) return false;
-            kept += r.end - r.begin;
+        if (!copiedMatch(kept, now, kIndexes{})) return false;
+        if (!Layout::extraMatches(h, kept + byteCount(Layout::kCopied))) return false;
+        if constexpr (Layout::kDigests) {
+            return equals64(m->derivedDigest, digestOf<Layout>(now));
         }
-        return Layout::extraMatches(h, kept) && equals64(m->derivedDigest, digestRanges(now, Layout::kDigested));
+        return true;
     }
 
     // Drops the memo, before an update or when something it rests on changed.
@@ -139,16 +144,15 @@ public:
         if (m == nullptr) return;
         const auto* now = reinterpret_cast<const uint8_t*>(h);
         uint8_t* kept = Layout::copy(h);
-        for (const ByteRange& r : Layout::kCopied) {
-            std::memcpy(kept, now + r.begin, r.end - r.begin);
-            kept += r.end - r.begin;
-        }
-        Layout::extraStore(h, kept);
+        storeCopied(kept, now, kIndexes{});
+        Layout::extraStore(h, kept + byteCount(Layout::kCopied));
         m->path = static_cast<uint8_t>(path);
         m->pointValid = 0;
         m->epoch = h->stateEpoch;
         set64(m->calib, calibTag(h));
-        set64(m->derivedDigest, digestRanges(now, Layout::kDigested));
+        if constexpr (Layout::kDigests) {
+            set64(m->derivedDigest, digestOf<Layout>(now));
+        }
     }
 
     // The point part: usable while the derived state of `path` is memoised.
@@ -177,6 +181,32 @@ public:
 
 private:
     static uint64_t calibTag(const Handle* h) { return reinterpret_cast<uintptr_t>(h->calibParam); }
+
+    // Range by range, each of a constant size, so short ones compare inline.
+    using kIndexes = std::make_index_sequence<std::size(Layout::kCopied)>;
+
+    static constexpr size_t copiedBefore(size_t i)
+    {
+        size_t n = 0;
+        for (size_t k = 0; k < i; ++k) n += Layout::kCopied[k].end - Layout::kCopied[k].begin;
+        return n;
+    }
+
+    template <size_t... I>
+    static bool copiedMatch(const uint8_t* kept, const uint8_t* now, std::index_sequence<I...>)
+    {
+        return ((std::memcmp(kept + copiedBefore(I), now + Layout::kCopied[I].begin,
+                             Layout::kCopied[I].end - Layout::kCopied[I].begin) == 0) &&
+                ...);
+    }
+
+    template <size_t... I>
+    static void storeCopied(uint8_t* kept, const uint8_t* now, std::index_sequence<I...>)
+    {
+        (std::memcpy(kept + copiedBefore(I), now + Layout::kCopied[I].begin,
+                     Layout::kCopied[I].end - Layout::kCopied[I].begin),
+         ...);
+    }
 };
 
 // The update through the memo. memoAllowed is false at the print levels at

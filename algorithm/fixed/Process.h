@@ -38,6 +38,7 @@ struct MemoLayout {
         {kEnvOff, kEnvTrsmitOff},
         {offsetof(MTI_HANDLE, sensorTemp1), offsetof(MTI_HANDLE, distempCompk)},
     };
+    static constexpr bool kDigests = true;
     static constexpr mt_common::ByteRange kDigested[] = {
         {offsetof(MTI_HANDLE, hepDiffGray), offsetof(MTI_HANDLE, nGainLevel)},
         {offsetof(MTI_HANDLE, curBaseGray), offsetof(MTI_HANDLE, cavAtmDiff)},

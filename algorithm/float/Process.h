@@ -4,10 +4,8 @@
 // common/ProcessFlow.h over this variant's steps, with the memo of
 // common/ProcessMemo.h kept in the handle's reserved work region 0.
 //
-// The memo copies the whole handle but for the fields a call changes after
-// its update and the update does not read (the gain recommendation of the
-// last point and the radiance-fit bookkeeping), and the decoupling record
-// the handle points to.
+// The memo copies the handle fields the update reads and writes, and the
+// decoupling record the handle points to.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,15 +26,19 @@ constexpr uint32_t kProcessMemoOffset = 32768;
 struct MemoLayout {
     using Handle = MT_HANDLE;
 
+    // The update reads and writes fields up to the flags before spare440
+    // only (the frame record, the fit bookkeeping and the spare bytes after
+    // them are not its business). Of those, the gain recommendation of the
+    // last point changes after the update and is not read by it.
     static constexpr size_t kGainOff = offsetof(MT_HANDLE, nGainLevel);
     static constexpr size_t kGainEnd = kGainOff + sizeof(uint32_t);
-    static constexpr size_t kRadFitOff = offsetof(MT_HANDLE, radFitSegments);
-    static constexpr size_t kRadFitEnd = offsetof(MT_HANDLE, radFitLamda2) + sizeof(uint32_t);
-    static_assert(kGainEnd <= kRadFitOff && kRadFitEnd <= kHandleBytes, "excluded ranges in order");
+    static constexpr size_t kUpdateEnd = offsetof(MT_HANDLE, spare440);
+    static_assert(kGainEnd <= kUpdateEnd && offsetof(MT_HANDLE, radFitSegments) >= kUpdateEnd,
+                  "copied ranges in order");
 
-    static constexpr mt_common::ByteRange kCopied[] = {
-        {0, kGainOff}, {kGainEnd, kRadFitOff}, {kRadFitEnd, kHandleBytes}};
+    static constexpr mt_common::ByteRange kCopied[] = {{0, kGainOff}, {kGainEnd, kUpdateEnd}};
     // The copy covers the derived fields as well: nothing to digest.
+    static constexpr bool kDigests = false;
     static constexpr mt_common::ByteRange kDigested[] = {{0, 0}};
 
     struct Storage {
