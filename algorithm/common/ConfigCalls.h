@@ -11,6 +11,7 @@
 #include "algorithm/common/CalibRecord.h"
 #include "algorithm/common/ConfigKeys.h"
 #include "algorithm/common/Constants.h"
+#include "algorithm/common/HandleSetup.h"
 
 namespace mt_common {
 
@@ -36,7 +37,7 @@ int32_t setConfig(void* handle, const MT_CONFIG_ITEM* item, Apply apply)
     if (handle == nullptr || item == nullptr) return MT_ERR_NULL;
     auto* h = static_cast<Handle*>(handle);
     if (!apply(h, item->key, item->value)) return MT_ERR_KEY;
-    ++h->stateEpoch;
+    bumpStateEpoch(h);
     return MT_OK;
 }
 
@@ -61,12 +62,6 @@ uint32_t calibSensorType(const Handle* h)
     return mt_calib::u32(h->calibParam, mt_calib::kSensorType);
 }
 
-// Sensor type 48 of this model has no cavity sensor: sensor 1 sits in the cavity.
-inline bool cavityFromSensor1(uint32_t sensorType, const MT_CALIB_PARAM* calib)
-{
-    return sensorType == kSensorType48 && modelTextIs(calib, kCavityFromSensorModel);
-}
-
 // Key 1: sensor type 178 sends the raw reading, kept unconverted for the
 // automatic gain; every other type a count that convert(v) turns into degrees.
 template <class Handle, class Convert>
@@ -76,7 +71,9 @@ void setSensorTemp1(Handle* h, int32_t v, Convert convert)
     h->sensorTemp1 = calibSensorType(h) == kSensorType178 ? static_cast<T>(v) : convert(v);
 }
 
-// Key 3: the cavity temperature, from sensor 1 where the model has no cavity sensor.
+// Key 3: the cavity temperature, from sensor 1 where the model has no cavity
+// sensor. The key asks the installed calibration's sensor type, the
+// additional lines the handle's (key 15).
 template <class Handle, class Convert>
 void setCavityTemp(Handle* h, int32_t v, Convert convert)
 {

@@ -17,6 +17,14 @@ namespace mt_common {
 // and then entry 1; 0 or the first failure (-4, -6, -3, -7; -21 for null).
 int32_t MT_CheckMemTab(const _MEM_TAB* table);
 
+// Invalidates state derived from configuration, calibration and additional
+// lines: memoised values compare the epoch they were computed for.
+template <class Handle>
+inline void bumpStateEpoch(Handle* handle)
+{
+    ++handle->stateEpoch;
+}
+
 // Zeroes the handle's bytes at the start of block 0, records the frame size
 // (also as the create-time size the work regions are laid out for) and points
 // the calibration pointer at the area `calibOffset` bytes in.

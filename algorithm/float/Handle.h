@@ -7,6 +7,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
+#include "algorithm/common/HandleSetup.h"
 #include "algorithm/common/RecordIndex.h"
 
 namespace mt_float {
@@ -28,17 +29,12 @@ int32_t MT_LayoutWorkBuffers(MT_HANDLE* handle, const _MEM_TAB* entry1, uint32_t
 // Field defaults and the default calibration block.
 void MT_SetDefaults(MT_HANDLE* handle);
 
-// Lens and range record selection (an index above 4 selects record 0).
-inline uint32_t lensIndex(const MT_HANDLE* handle) { return mt_common::lensIndex(handle); }
-inline uint32_t rangeIndex(const MT_HANDLE* handle) { return mt_common::rangeIndex(handle); }
-inline uint32_t gainIndex(const MT_HANDLE* handle) { return mt_common::gainIndex(handle); }
-
-// Offset of the handle's current lens-range record in the calibration block.
-inline uint32_t lensRangeRecordOffset(const MT_HANDLE* handle)
-{
-    return mt_calib::kLensRangeRecord +
-           mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(handle), rangeIndex(handle));
-}
+// Record selection (an index above 4 selects record 0), shared by both
+// handle types.
+using mt_common::gainIndex;
+using mt_common::lensIndex;
+using mt_common::lensRangeRecordOffset;
+using mt_common::rangeIndex;
 
 // The bit pattern of a float, for memo keys that must tell apart every value
 // (NaN included) the way the handle bytes do.
@@ -49,8 +45,6 @@ inline uint32_t floatBits(float v)
     return u;
 }
 
-// Invalidates state derived from configuration, calibration and additional
-// lines (memoised values compare the epoch they were computed for).
-inline void bumpStateEpoch(MT_HANDLE* handle) { ++handle->stateEpoch; }
+using mt_common::bumpStateEpoch;
 
 }  // namespace mt_float
