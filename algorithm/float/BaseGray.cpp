@@ -124,6 +124,8 @@ int32_t opticsAndOffsets(MT_HANDLE* h, const Context& c, int32_t* hep, Tail* t)
     float curOptTemp = h->curOptTemp;
     if (h->cavOptTempFlag != 0) {
         curOptTemp = h->curCavTemp - h->cavOptTempOffset;
+        // -40..250 degC, the range of key 21; the fixed-point variant keeps
+        // its optics to -40..80 degC.
         if (!(curOptTemp >= -40.0f && curOptTemp <= 250.0f)) {
             if (h->debugLevel <= 4) {
                 std::printf("curOptcTemp is error! OptcTemp = %.2f\n", static_cast<double>(curOptTemp));
