@@ -67,12 +67,13 @@ TEST(FixedRise, ExtremeRisesDoNotOverflow)
 {
     const MT_BASEGRAY_PARAM rec = riseRecord(INT32_MAX, INT32_MAX, INT32_MIN);
     int32_t out = 0;
-    // 64-bit products of this size wrap (no undefined overflow); whatever the
-    // wrapped value, the output honours the limits.
-    const int32_t rc = mt_fixed::MT_CompensateRise(&out, INT32_MAX, INT32_MIN, &rec);
-    EXPECT_TRUE(rc == 0 || rc == MT_ERR_COMP);
-    EXPECT_LE(out, 600);
-    EXPECT_GE(out, -600);
+    // 64-bit products of this size are formed without overflow: the current
+    // rise lies above the knee, the calibration rise below, so
+    // ((c s2 - a s1) / 50 >> 14) + ((s1 - s2) k >> 28) = 34359738344 grays,
+    // far beyond the limit: refused with 0.
+    out = 9;
+    EXPECT_EQ(mt_fixed::MT_CompensateRise(&out, INT32_MAX, INT32_MIN, &rec), MT_ERR_COMP);
+    EXPECT_EQ(out, 0);
 }
 
 TEST(FixedHep, TandroAtTenDegreesMatchesTheFloatForm)
@@ -105,12 +106,13 @@ TEST(FixedHep, LimitsAreSixHundred)
     out = 4;
     EXPECT_EQ(mt_fixed::MT_CompensateHEP_QOR(&out, 602, 100, &rec, &rig.h), MT_ERR_COMP);
     EXPECT_EQ(out, 0);
-    // a quadratic term of extreme size wraps instead of overflowing
+    // A quadratic term of extreme size is formed without overflow: with
+    // d = 2^32 - 1, (d^2 c2 / 2500 (wrapped) + d c1 / 50) >> 14 = 5153960701
+    // grays, beyond the limit: refused with 0.
     rec.pHEPCoeff[3] = INT32_MIN;
-    const int32_t rc = mt_fixed::MT_CompensateHEP_QOR(&out, INT32_MAX, INT32_MIN, &rec, &rig.h);
-    EXPECT_TRUE(rc == 0 || rc == MT_ERR_COMP);
-    EXPECT_LE(out, 600);
-    EXPECT_GE(out, -600);
+    out = 4;
+    EXPECT_EQ(mt_fixed::MT_CompensateHEP_QOR(&out, INT32_MAX, INT32_MIN, &rec, &rig.h), MT_ERR_COMP);
+    EXPECT_EQ(out, 0);
 }
 
 struct ZeroSetCase {

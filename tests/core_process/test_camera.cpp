@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "algorithm/float/Radiance.h"
-#include "algorithm/fixed/Radiance.h"
 #include "tests/support/CameraHandles.h"
 
 namespace tavix_test {
@@ -158,8 +156,25 @@ TEST(CameraVariants, FixedAgreesWithFloat)
     EXPECT_NEAR(f.get()->envParam.atmTrsmit, q.get()->envParam.atmTrsmit / 16384.0, 5e-4);
 }
 
+// The object temperature (degC) whose radiation balance matches a blackbody at
+// bbC, in long double: 0.97 W(T_bb) + 0.03 W(T_atm) = eps tau W(T_obj)
+// + (tau - eps tau) W(T_ref) + (1 - tau) W(T_atm), W the fourth power of
+// the kelvin temperature. An independent model of the camera's conversion.
+double objectFromBlackbody(double bbC, double emiss, double refC, double atmC, double tau)
+{
+    auto w = [](double c) {
+        const long double k = static_cast<long double>(c) + 273.15L;
+        return (k * k) * (k * k);
+    };
+    const long double et = static_cast<long double>(emiss) * tau;
+    const long double signal = 0.97L * w(bbC) + 0.03L * w(atmC) - (tau - et) * w(refC) - (1.0L - tau) * w(atmC);
+    return static_cast<double>(std::sqrt(std::sqrt(signal / et)) - 273.15L);
+}
+
 // At the range edges the blackbody temperature is clamped to the limit and
-// converted to the object: the record holds exactly that object temperature.
+// converted to the object: the record holds that object temperature. Back to
+// gray, the limit itself counts as above the range at the top and as inside
+// it at the bottom.
 TEST(CameraEdges, ClampedValuesFloat)
 {
     for (uint32_t range = 0; range < 2; ++range) {
@@ -169,21 +184,21 @@ TEST(CameraEdges, ClampedValuesFloat)
             uint32_t gray;
             int32_t status;
             float limit;
-        } cases[] = {{0, MT_ST_BELOW_MIN, rg.minTemp}, {16383, MT_ST_ABOVE_MAX, rg.maxTemp}};
+            int32_t backStatus;
+        } cases[] = {{0, MT_ST_BELOW_MIN, rg.minTemp, MT_OK}, {16383, MT_ST_ABOVE_MAX, rg.maxTemp, MT_ST_ABOVE_MAX}};
         for (const auto& c : cases) {
             MT_POINT p = camera::floatPoint(c.gray);
             ASSERT_EQ(MT_Process(f.raw(), 0, &p), MT_OK);
             EXPECT_EQ(p.status, c.status);
-            // The point sits at key 7's distance, so its transmittance is the handle's.
-            float expected = 0;
-            ASSERT_EQ(mt_float::MT_BBtemp2Objtemp(&expected, f.get(), &p, c.limit, f.get()->envParam.atmTrsmit), MT_OK);
-            EXPECT_EQ(p.temperature, expected);
-            EXPECT_EQ(p.intTemperature, static_cast<int32_t>(expected * 10000.0f));
-            // Back to gray: the clamped temperature lies on the limit, which is
-            // itself outside (max) or on (min) the calibrated range.
+            // The point sits at key 7's distance, so its transmittance is the
+            // handle's; single precision keeps the result within 1e-4 degC.
+            const double expected = objectFromBlackbody(c.limit, camera::kEmiss, camera::kRefTemp, 23.0,
+                                                        f.get()->envParam.atmTrsmit);
+            EXPECT_NEAR(p.temperature, expected, 1e-4) << range << " " << c.gray;
+            EXPECT_EQ(p.intTemperature, static_cast<int32_t>(p.temperature * 10000.0f));
             MT_POINT b = camera::floatPoint(0, p.temperature);
             ASSERT_EQ(MT_Process(f.raw(), 1, &b), MT_OK);
-            EXPECT_TRUE(b.status == c.status || b.status == MT_OK) << b.status;
+            EXPECT_EQ(b.status, c.backStatus);
         }
     }
 }
@@ -196,16 +211,17 @@ TEST(CameraEdges, ClampedValuesFixed)
         const struct {
             uint32_t gray;
             int32_t status;
-            int32_t limitQ8;
-        } cases[] = {{0, MT_ST_BELOW_MIN, static_cast<int32_t>(rg.minTemp * 256)},
-                     {16383, MT_ST_ABOVE_MAX, static_cast<int32_t>(rg.maxTemp * 256)}};
+            float limit;
+        } cases[] = {{0, MT_ST_BELOW_MIN, rg.minTemp}, {16383, MT_ST_ABOVE_MAX, rg.maxTemp}};
         for (const auto& c : cases) {
             MTI_POINT p = camera::fixedPoint(c.gray);
             ASSERT_EQ(MTI_Process(q.raw(), 0, &p), MT_OK);
             EXPECT_EQ(p.status, c.status);
-            int32_t objQ8 = 0;  // uses the constants the call stored for this point
-            ASSERT_EQ(mt_fixed::MT_BBtemp2Objtemp(&objQ8, q.get(), c.limitQ8 * 16), MT_OK);
-            EXPECT_EQ(p.temperature, static_cast<int32_t>(std::floor(objQ8 / 4.0)));
+            // 1/64 degC; the fixed-point balance carries 0.97 as 3973 / 4096
+            // and takes its fourth root by coarse square roots: within 0.25 degC.
+            const double expected = objectFromBlackbody(c.limit, 0.95, camera::kRefTemp, 23.0,
+                                                        q.get()->envParam.atmTrsmit / 16384.0);
+            EXPECT_NEAR(p.temperature / 64.0, expected, 0.25) << range << " " << c.gray;
         }
     }
 }

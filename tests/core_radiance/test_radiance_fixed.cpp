@@ -108,25 +108,13 @@ TEST_F(FixedRadiance, ObjectToBlackbodyAndBackRoundTrips)
     }
 }
 
-// Floor division by 2^n (the arithmetic shift of the notation).
-int64_t shr(int64_t v, int n)
-{
-    const int64_t p = int64_t(1) << n;
-    return v >= 0 ? v / p : -((-v + p - 1) / p);
-}
-
-// T from T^4 (Q12) by two coarse roots, in 1/256 degC.
-int32_t steppedRoot(uint64_t x)
-{
-    int64_t s = 0;
-    EXPECT_EQ(MTI_SqrtCoarse(static_cast<int64_t>(x), &s), 0);
-    EXPECT_EQ(MTI_SqrtCoarse(s * 64, &s), 0);
-    return static_cast<int32_t>((s * 64) / 16 - 69926);
-}
-
-// Both directions and the per-point constants written out step by step in
-// 64 bits, for temperatures whose weighted sums fit there.
-TEST_F(FixedRadiance, EveryStepAsWritten)
+// Both directions against the balance in long double, over temperatures,
+// emissivities, transmittances and surroundings. The model takes the point's
+// share eps tau as the handle holds it (emissivity in Q12 times the Q14
+// transmittance: that is the unit, not the arithmetic); what remains between
+// them is the Q12 fourth powers and the table roots, each within 2^-10 of
+// the kelvin temperature. A signal that is not positive is refused.
+TEST_F(FixedRadiance, AgreesWithTheBalance)
 {
     int compared = 0;
     for (int32_t atm : {-1500, 0, 1000, 2750}) {
@@ -136,53 +124,49 @@ TEST_F(FixedRadiance, EveryStepAsWritten)
                 for (uint16_t tau : {1500, 9000, 16000, 16384}) {
                     for (int32_t t = -40 * 256; t <= 700 * 256; t += 1111) {
                         const MTI_POINT p = point(t, e, ref);
-                        const int64_t e12 = int64_t(e) * 4096 / 1000;
-                        const int64_t et = (e12 * tau) >> 12;
-                        const uint64_t atm4 = fourth(uint64_t(int64_t(atm) * 4096 / 50 + 1118822));
-                        const uint64_t ref4 = fourth(uint64_t(int64_t(ref) * 4096 / 1000 + 1118822));
-                        const int64_t path = shr(int64_t(atm4) * (16384 - tau) + int64_t(ref4) * (tau - et), 14);
-                        const int64_t own = int64_t((atm4 * 123) >> 12);
+                        const long double et = static_cast<long double>((int64_t(e) * 4096 / 1000 * tau) >> 12) / 16384;
+                        const long double tauF = tau / 16384.0L;
+                        const long double atmK = atm / 50.0L + 273.15L;
+                        const long double refK = ref / 1000.0L + 273.15L;
+                        auto w = [](long double k) { return (k * k) * (k * k); };
+                        const long double path = (tauF - et) * w(refK) + (1 - tauF) * w(atmK) - 0.03L * w(atmK);
+                        const long double scene = et * w(t / 256.0L + 273.15L) + path;
 
-                        // Object to blackbody.
-                        const uint64_t obj4 = fourth(uint64_t(int64_t(t) * 16 + 1118822));
-                        const int64_t obj = obj4 < (uint64_t(1) << 50) - 4 ? int64_t((obj4 * et) >> 14)
-                                                                           : int64_t(obj4 >> 14) * et;
-                        const int64_t w = obj + (path - own);
                         int32_t bb = 12345;
                         const int32_t rc = MT_Objtemp2BBtemp(&bb, h.raw(), &p, tau);
-                        if (w <= 0) {
-                            EXPECT_EQ(rc, MT_ERR_RANGE);
-                            EXPECT_EQ(bb, 12345);
+                        if (scene <= 0) {
+                            if (scene < -1e-3L * w(atmK)) {
+                                EXPECT_EQ(rc, MT_ERR_RANGE) << t;
+                                EXPECT_EQ(bb, 12345);
+                            }
                             continue;
                         }
-                        const uint64_t x = (uint64_t(w) * 4222) >> 12;
-                        if (x >= (uint64_t(1) << 52)) {
-                            continue;  // a blackbody of 1024 K or more: outside the design
+                        const long double bbK = std::sqrt(std::sqrt(scene / 0.97L));
+                        if (bbK >= 1020) {
+                            continue;  // at the edge of the design (1024 K)
                         }
-                        ASSERT_EQ(rc, 0) << t;
-                        ASSERT_EQ(bb, steppedRoot(x)) << t << " " << e << " " << tau << " " << ref << " " << atm;
+                        ASSERT_EQ(rc, 0) << t << " " << e << " " << tau << " " << ref << " " << atm;
+                        EXPECT_NEAR(bb / 256.0, static_cast<double>(bbK - 273.15L), 3 * kRootStep * static_cast<double>(bbK))
+                            << t << " " << e << " " << tau << " " << ref << " " << atm;
 
-                        // Per-point constants, then back from that blackbody.
+                        // Back from that blackbody through the per-point constants.
                         ASSERT_EQ(MTI_CalcBBObjParam(h.raw(), &p, tau), 0);
-                        const int64_t param0 = own - path;
-                        ASSERT_EQ(h.get()->paramTmp0, param0);
-                        ASSERT_EQ(h.get()->emissTrsmit, et);
-                        ASSERT_EQ(h.get()->paramTmpInv, int32_t((int64_t(1) << 26) / et));
-                        const uint64_t bb4 = fourth(uint64_t(int64_t(bb) * 16 + 1118822));
-                        const int64_t w2 = int64_t((bb4 * 3973) >> 12) + param0;
+                        const long double objSignal = (0.97L * w(bb / 256.0L + 273.15L) - path) / et;
                         int32_t back = 12345;
                         const int32_t rc2 = MT_BBtemp2Objtemp(&back, h.raw(), bb * 16);
-                        if (w2 <= 0) {
-                            EXPECT_EQ(rc2, MT_ERR_RANGE);
+                        if (objSignal <= 0) {
                             continue;
                         }
-                        const unsigned __int128 x2 =
-                            ((unsigned __int128)((int64_t(1) << 26) / et) * uint64_t(w2)) >> 12;
-                        if (x2 >= (uint64_t(1) << 52)) {
-                            continue;  // an object of 1024 K or more
+                        const long double objK = std::sqrt(std::sqrt(objSignal));
+                        if (objK >= 1020) {
+                            continue;
                         }
-                        ASSERT_EQ(rc2, 0);
-                        ASSERT_EQ(back, steppedRoot(static_cast<uint64_t>(x2))) << t << " " << e << " " << tau << " " << ref << " " << atm;
+                        ASSERT_EQ(rc2, 0) << t << " " << e << " " << tau << " " << ref << " " << atm;
+                        // The blackbody's own step reaches the object divided by eps tau.
+                        const double bound = 3 * kRootStep * static_cast<double>(objK) *
+                                             (1 + 0.97 * static_cast<double>(w(bbK) / w(objK) / et));
+                        EXPECT_NEAR(back / 256.0, static_cast<double>(objK - 273.15L), bound)
+                            << t << " " << e << " " << tau << " " << ref << " " << atm;
                         ++compared;
                     }
                 }

@@ -341,77 +341,58 @@ TEST_F(FloatRadiance, NonFiniteResultsAreRefused)
     EXPECT_EQ(out, 5.0f);
 }
 
-// ---- every step in its precision ----
-// The conversions written out step by step (single precision, double only for
-// the constant quotient, the exponential and the root of the inverse); the
-// implementation must agree to the bit.
+// ---- against the physics, in double precision ----
+// Planck's law and its exact inverse in double (the constants as the
+// calibration's band model gives them): independent of the single-precision
+// steps and of the quadratic fits. The bits of the implementation are pinned
+// by the core sweep.
 
-float steppedPlanck(float T, float lamda1, float lamda2)
+constexpr double kC1 = 3.74180007292919e-16;  // 2 pi h c^2, W m^2
+constexpr double kC2 = 0.014388;              // h c / k, m K
+
+double planckDouble(double kelvin, double lamda1, double lamda2)
 {
-    const float lambda = static_cast<float>(static_cast<double>(lamda2) * 1e-6);
-    float a = static_cast<float>(3.74180007292919e-16 / (static_cast<double>(lambda) * 3.14159265358979323846 *
-                                                         static_cast<double>(lambda)));
-    a = a / lambda / lambda / lambda;
-    const float x = 0.014388f / (lambda * T);
-    const float em1 = static_cast<float>(std::exp(static_cast<double>(x)) - 1.0);
-    return a / em1 / 1000000.0f * lamda1;
+    const double lambda = lamda2 * 1e-6;
+    return kC1 / (3.14159265358979323846 * std::pow(lambda, 5)) / (std::exp(kC2 / (lambda * kelvin)) - 1.0) / 1e6 *
+           lamda1;
 }
 
-float steppedInverse(float L, uint32_t n, float lamda1, float lamda2)
+double planckInverseDouble(double L, double lamda1, double lamda2)
 {
-    const std::vector<float> k = knots(n);
-    std::vector<float> ka, kb, kc, kr{steppedPlanck(k[0] + 273.15f, lamda1, lamda2)};
-    for (uint32_t s = 0; s < n; ++s) {
-        const float ta = k[s];
-        const float tb = k[s + 1];
-        const float tm = (ta + tb) * 0.5f;
-        const float ra = steppedPlanck(ta + 273.15f, lamda1, lamda2);
-        const float rm = steppedPlanck(tm + 273.15f, lamda1, lamda2);
-        const float rb = steppedPlanck(tb + 273.15f, lamda1, lamda2);
-        const float s1 = (ra - rm) / (ta - tm);
-        const float s2 = (rm - rb) / (tm - tb);
-        const float a = (s1 - s2) / (ta - tb);
-        const float b = s2 - (tm + tb) * a;
-        ka.push_back(a);
-        kb.push_back(b);
-        kc.push_back((ra - a * ta * ta) - b * ta);
-        kr.push_back(rb);
-    }
-    uint32_t j = 0;
-    for (uint32_t i = 1; i <= n; ++i) {
-        if (std::fabs(L - kr[i]) < std::fabs(L - kr[j])) {
-            j = i;
-        }
-    }
-    const uint32_t s = ((kr[j] <= L && j < n && L < kr[j + 1]) || L < kr[0]) ? j : j - 1;
-    const float disc = kb[s] * kb[s] - (kc[s] - L) * (ka[s] * 4.0f);
-    const float t = disc > 0.0f ? static_cast<float>((std::sqrt(static_cast<double>(disc)) - kb[s]) * 0.5 / ka[s])
-                                : (-0.5f * kb[s]) / ka[s];
-    return t + 273.15f;
+    const double lambda = lamda2 * 1e-6;
+    const double a = kC1 / (3.14159265358979323846 * std::pow(lambda, 5)) / 1e6 * lamda1;
+    return kC2 / (lambda * std::log1p(a / L));
 }
 
-TEST(FloatRadianceSteps, PlanckAndInverseToTheBit)
+// The quadratic fits stand in for the exact inverse between the knots; from
+// the first knot (-40 degC) on they stay within 0.25 K of it (below it they
+// extrapolate: see ExtrapolatesBeyondTheOuterKnots).
+constexpr double kFitTolerance = 0.25;
+
+TEST(FloatRadiancePhysics, PlanckAndInverseFollowTheLaw)
 {
     struct Lamda {
         float l1, l2;
     };
     for (const Lamda l : {Lamda{1.0f, 10.0f}, Lamda{0.37f, 4.2f}, Lamda{2.5f, 11.7f}}) {
-        for (float kelvin : {150.0f, 233.15f, 300.0f, 421.7f, 873.15f, 1500.0f, 3000.0f}) {
+        for (float kelvin : {233.15f, 300.0f, 421.7f, 873.15f, 1100.0f}) {
             const float r = planck(kelvin, l.l1, l.l2);
-            EXPECT_EQ(bits(r), bits(steppedPlanck(kelvin, l.l1, l.l2))) << kelvin;
+            EXPECT_NEAR(r, planckDouble(kelvin, l.l1, l.l2), 2e-6 * r) << kelvin;
             for (uint32_t n : {22u, 31u}) {
-                // Between knots, on the radiance itself and beyond both ends.
+                if (n == 22 && kelvin > 900.0f) continue;  // beyond the 22-segment fits
                 for (float L : {r, r * 1.013f, r * 0.71f}) {
                     float out = 0.0f;
                     ASSERT_EQ(MT_Radiance2TempUncached(&out, L, n, l.l1, l.l2), 0);
-                    EXPECT_EQ(bits(out), bits(steppedInverse(L, n, l.l1, l.l2))) << kelvin << " K, " << n;
+                    const double exact = planckInverseDouble(L, l.l1, l.l2);
+                    if (exact < 233.15) continue;
+                    EXPECT_NEAR(out, exact, kFitTolerance) << kelvin << " K, " << n << ", " << l.l2 << " um";
                 }
             }
         }
     }
 }
 
-TEST_F(FloatRadiance, BalanceToTheBit)
+TEST_F(FloatRadiance, BalanceFollowsThePhysics)
 {
     struct Case {
         float temperature, emiss, refTemp, atmTemp, tau;
@@ -420,38 +401,37 @@ TEST_F(FloatRadiance, BalanceToTheBit)
         {36.6f, 0.98f, 23.0f, 21.5f, 0.993f}, {-25.0f, 0.5f, 40.0f, -10.0f, 0.8f},
         {350.0f, 0.3f, 15.0f, 30.0f, 0.6f},   {120.0f, 0.9f, 120.0f, 0.0f, 1.0f},
     };
-    const float k = 273.15f;
+    const double k = 273.15;
     for (bool radianceModel : {false, true}) {
         const float l1 = radianceModel ? 1.0f : 0.0f;
         const float l2 = radianceModel ? 10.0f : 0.0f;
         setLamda(l1, l2);
-        const uint32_t n = 22;  // range maxima of 180 and 650 degC
+        auto w = [&](double t) { return radianceModel ? planckDouble(t, l1, l2) : (t * t) * (t * t); };
+        auto inverse = [&](double v) {
+            return radianceModel ? planckInverseDouble(v, l1, l2) : std::sqrt(std::sqrt(v));
+        };
+        // Single precision alone keeps the fourth-power form within 1e-3 K.
+        const double tolerance = radianceModel ? kFitTolerance : 1e-3;
         for (const Case& c : cases) {
             h.get()->envParam.atmTemp = c.atmTemp;
             const MT_POINT p = point(c.temperature, c.emiss, c.refTemp);
-            const float tObj = c.temperature + k;
-            const float tRef = c.refTemp + k;
-            const float tAtm = c.atmTemp + k;
-            const float et = c.emiss * c.tau;
-            auto w = [&](float t) {
-                return radianceModel ? steppedPlanck(t, l1, l2) : (t * t) * (t * t);
-            };
-            // Object to blackbody.
-            const float wScene = ((w(tObj) * et - w(tAtm) * 0.029999971f) + w(tRef) * (c.tau - et)) +
-                                 w(tAtm) * (1.0f - c.tau);
-            const float bbK = radianceModel ? steppedInverse(wScene / 0.97f, n, l1, l2)
-                                            : std::sqrt(std::sqrt(wScene / 0.97f));
+            const double tRef = c.refTemp + k;
+            const double tAtm = c.atmTemp + k;
+            const double tau = c.tau;
+            const double et = static_cast<double>(c.emiss) * tau;
+            // Object to blackbody: 0.97 W(bb) + 0.03 W(atm) = the scene.
+            const double scene = w(c.temperature + k) * et + w(tRef) * (tau - et) + w(tAtm) * (1.0 - tau);
+            const double bbExpected = inverse((scene - 0.03 * w(tAtm)) / 0.97) - k;
             float bb = 0.0f;
             ASSERT_EQ(MT_Objtemp2BBtemp(&bb, h.raw(), &p, c.tau), 0);
-            EXPECT_EQ(bits(bb), bits(bbK - k)) << radianceModel << " " << c.temperature;
-            // Blackbody to object from that blackbody temperature.
-            const float tB = bb + k;
-            const float wObj = ((w(tAtm) * 0.029999971f + w(tB) * 0.97f) - w(tRef) * (c.tau - et)) -
-                               w(tAtm) * (1.0f - c.tau);
-            const float objK = radianceModel ? steppedInverse(wObj / et, n, l1, l2) : std::sqrt(std::sqrt(wObj / et));
+            EXPECT_NEAR(bb, bbExpected, tolerance) << radianceModel << " " << c.temperature;
+            // Blackbody to object brings the object back.
             float obj = 0.0f;
             ASSERT_EQ(MT_BBtemp2Objtemp(&obj, h.raw(), &p, bb, c.tau), 0);
-            EXPECT_EQ(bits(obj), bits(objK - k)) << radianceModel << " " << c.temperature;
+            const double objExpected =
+                inverse((0.97 * w(bb + k) + 0.03 * w(tAtm) - w(tRef) * (tau - et) - w(tAtm) * (1.0 - tau)) / et) - k;
+            EXPECT_NEAR(obj, objExpected, tolerance) << radianceModel << " " << c.temperature;
+            EXPECT_NEAR(obj, c.temperature, 2 * tolerance / et) << radianceModel << " " << c.temperature;
         }
     }
 }

@@ -149,8 +149,10 @@ TEST(FixedResponse, ExtremeCavityDifferenceIsDefined)
     c.cavAtCalib(c.m(), std::numeric_limits<int32_t>::min());
     c.h.curCavTemp = std::numeric_limits<int32_t>::max();
     c.rateCoeff(c.n(), kI64Max, kI64Max, kI64Max, kI64Max);
-    const int32_t rc = MT_CalcRealRespnsCoeff(&c.h);
-    EXPECT_TRUE(rc == 0 || rc == -309) << rc;
+    // A drift of 2^32 - 1 counts is far from the calibration: x = 429496729
+    // (1/5 degC), and r1 = 1 + c0 x / 50000 + c1 x^2 / 50000^2 (the products
+    // wrapping in 64 bits) is 184475351257639 in Q32, far above 5.0: refused.
+    EXPECT_EQ(MT_CalcRealRespnsCoeff(&c.h), -309);
 }
 
 TEST(FixedResponse, CalibrationVersionSelectsF)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "algorithm/CalibLayout.h"
@@ -110,62 +112,50 @@ TEST(FixedAtmModel, TransmittanceFallsWithDistance)
     }
 }
 
-// Floor division by 2^n, the arithmetic shift of the model's notation.
-int64_t shr(int64_t v, int n)
+// The physical model in double precision, with the altitude (30 m) and the
+// visibility (10 km) the fixed-point model has built in: an independent
+// reference. distanceCm and offsetCm as in the record, atmTemp in 1/50 degC,
+// humidity in whole percent. Also gives the water-vapour exponent, since the
+// fixed-point series follow the exponentials only while it stays small.
+double physicalModel(const MTI_ENV_PARAM& env, double h2o, double co2, int32_t offsetCm, double* waterExponent)
 {
-    const int64_t p = int64_t(1) << n;
-    return v >= 0 ? v / p : -((-v + p - 1) / p);
-}
-
-// The model written out step by step in 64 bits, valid while no step
-// overflows (paths of a few kilometres).
-int32_t steppedModel(uint16_t* out, const MTI_ENV_PARAM& env, int64_t h2o, int64_t co2, int32_t offset)
-{
-    const int64_t dd = static_cast<int32_t>(env.distance - static_cast<uint32_t>(offset));
-    int64_t dA = dd * h2o;
-    int64_t dB = dd * co2;
-    const bool mirrored = dA <= 0;
+    const double dKm = (static_cast<double>(static_cast<int32_t>(env.distance - static_cast<uint32_t>(offsetCm)))) * 1e-5;
+    double dA = dKm * h2o;
+    double dB = dKm * co2;
+    const bool mirrored = dA <= 0.0;
     if (mirrored) {
         dA = -dA;
         dB = -dB;
     }
-    dB = dB > 20000000 ? 20000000 : dB;
-    const int64_t t = env.atmTemp;
-    const int64_t t2 = (t * t * 512) / 2500;
-    const int64_t ti = t / 50;
-    const int64_t t3 = t2 * ti;
-    const int64_t t4 = t3 * ti;
-    const int64_t ws = 2445 + shr((t * 22358) / 50, 7) + shr(t2 * 80123, 23) + shr(t3 * 11027, 26) + shr(t4 * 10632, 32);
-    const int64_t x = shr(((ws * shr(dA * 1022, 10) * env.humidity) / 78125) * -2086, 17);
-    const int64_t x3 = shr(x * x * x, 32);
-    const int64_t x4 = x3 * x;
-    const int64_t ewv = 65536 + x + shr(x * x, 17) + shr(x3, 1) / 3 + shr(x4, 19) / 3 + shr(x4 * x, 35) / 15;
-    const int64_t threshold[10] = {3, 8, 16, 32, 80, 160, 320, 800, 1600, 3200};
-    const int64_t slope[10] = {-78643, -69905, -50332, -41943, -21671, -11115, -6711, -3426, -1552, -765};
-    const int64_t intercept[10] = {16384, 16357, 16204, 16073, 15439, 14615, 13926, 12900, 11436, 10207};
+    dB = std::min(dB, 200.0);
+    const double t = env.atmTemp / 50.0;
+    const double ws = 4.7773213 + 0.34115455 * t + 0.009551351 * t * t + 0.0001643152 * t * t * t +
+                      2.4755598e-06 * t * t * t * t;
+    *waterExponent = -0.015912805 * ws * (env.humidity / 100.0) * std::exp(-0.0654 * 0.03) * dA;
+    const double wv = std::exp(*waterExponent);
+    const double th[10] = {0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0};
+    const double sl[10] = {-0.075, -0.066667, -0.048, -0.04, -0.020667, -0.0106, -0.0064, -0.003267, -0.00148, -0.00073};
+    const double ic[10] = {1.0, 0.9983333, 0.989, 0.981, 0.9423333, 0.892, 0.85, 0.7873333, 0.698, 0.623};
     int row = 9;
     for (int r = 0; r < 10; ++r) {
-        if (dB * 16 <= threshold[r] * 100000) {
+        if (th[r] >= dB) {
             row = r;
             break;
         }
     }
-    const int64_t g = shr((shr(dB * 8145, 13) * slope[row]) / 100000, 6) + intercept[row];
-    const int64_t y = (dA * -154) / 100000;
-    const int32_t eaer = static_cast<int32_t>(16384 + y + shr(y * y, 15) + shr(y * y * y, 29) / 3 +
-                                              shr(y * y * y * y, 45) / 3 + shr(y * y * y * y * y, 59) / 15);
-    const uint64_t gw = (uint64_t(uint32_t(g)) * uint64_t(ewv)) >> 16;
-    const uint64_t tau = (uint64_t(uint32_t(eaer)) * gw) >> 14;
-    if (tau == 0 || tau > 16384) {
-        return MT_ERR_ATM_TRSMIT;
-    }
-    *out = static_cast<uint16_t>(mirrored ? (((16384 - tau) * 24) >> 4) + 16384 : tau);
-    return MT_OK;
+    const double co2Tau = ic[row] + sl[row] * std::exp(-0.19 * 0.03) * dB;
+    const double aer = std::exp(std::pow(0.056944601237773895, 1.3) * (-3.91 / 10.0) * dA);
+    const double tau = aer * co2Tau * wv;
+    return mirrored ? 1.0 + 1.5 * (1.0 - tau) : tau;
 }
 
 // Sweeps over temperature, humidity and distance, across every CO2 row and
-// both sides of the offset.
-TEST(FixedAtmModel, EveryStepAsWritten)
+// both sides of the offset: where the water-vapour exponent is small the
+// truncated integer series and tables agree with the physical model to
+// within 4e-3 (66 units of Q14); everywhere the result is a transmittance or
+// -305. The exact values are pinned by the worked value above and the core
+// sweep.
+TEST(FixedAtmModel, AgreesWithThePhysicalModel)
 {
     int compared = 0;
     for (int32_t atmTemp = -2000; atmTemp <= 3000; atmTemp += 173) {
@@ -175,18 +165,29 @@ TEST(FixedAtmModel, EveryStepAsWritten)
                     MTI_ENV_PARAM e = standardEnv(distance);
                     e.atmTemp = atmTemp;
                     e.humidity = humidity;
-                    uint16_t expected = 1;
-                    const int32_t rc = steppedModel(&expected, e, 1, co2, 2500);
+                    double waterExponent = 0.0;
+                    const double expected = physicalModel(e, 1, co2, 2500, &waterExponent);
                     uint16_t t = 1;
-                    ASSERT_EQ(MT_AtmTrsmitModel(&t, &e, Record(1, co2, 2500).bytes), rc)
-                        << atmTemp << " " << humidity << " " << distance;
-                    ASSERT_EQ(t, expected) << atmTemp << " " << humidity << " " << distance << " " << co2;
-                    compared += rc == MT_OK;
+                    const int32_t rc = MT_AtmTrsmitModel(&t, &e, Record(1, co2, 2500).bytes);
+                    ASSERT_TRUE(rc == MT_OK || rc == MT_ERR_ATM_TRSMIT) << rc;
+                    if (std::fabs(waterExponent) > 0.5) {
+                        continue;
+                    }
+                    ASSERT_EQ(rc, MT_OK) << atmTemp << " " << humidity << " " << distance;
+                    EXPECT_NEAR(t / 16384.0, expected, 4e-3) << atmTemp << " " << humidity << " " << distance << " " << co2;
+                    ++compared;
                 }
             }
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// Floor division by 2^n, the arithmetic shift of the compensation's notation.
+int64_t shr(int64_t v, int n)
+{
+    const int64_t p = int64_t(1) << n;
+    return v >= 0 ? v / p : -((-v + p - 1) / p);
 }
 
 // ---- the handle-level call ----

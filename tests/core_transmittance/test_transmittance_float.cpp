@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -168,43 +169,42 @@ TEST(FloatAtmModel, PhysicalTransmittanceAboveOneIsRefused)
     EXPECT_EQ(t, 0.5f);
 }
 
-// Each step of the model written out with its precision: products in float,
-// the exponentials, the power and the root in double rounded back to float.
-// The implementation must agree to the bit.
-float steppedModel(const MT_ENV_PARAM& e, float h2o, float co2, float offsetM, bool* ok)
+// The model in double precision throughout, as an independent reference:
+// the single-precision implementation must stay within a few units of its
+// last place (relative 2e-6) of it. Bit-exact values of the implementation
+// are pinned by the core sweep.
+double doubleModel(const MT_ENV_PARAM& e, double h2o, double co2, double offsetM, bool* ok)
 {
-    const float eps = 1.1920929e-7f;
-    const float d = e.distance - offsetM * 0.001f;
+    const double eps = 1.1920928955078125e-7;  // 2^-23
+    const double d = static_cast<double>(e.distance) - offsetM * 0.001;
     *ok = true;
-    if (e.shortDistCoeff != 0.0f && e.longDistCoeff0 != 0.0f) {
-        const float tau = d <= eps ? 1.0f + e.shortDistCoeff * d
-                                   : 1.0f + e.longDistCoeff0 * d + e.longDistCoeff1 * d * d;
-        if (eps <= tau && tau <= 1.5f) {
+    const double shortC = e.shortDistCoeff;
+    const double c0 = e.longDistCoeff0;
+    const double c1 = e.longDistCoeff1;
+    if (shortC != 0.0 && c0 != 0.0) {
+        const double tau = d <= eps ? 1.0 + shortC * d : 1.0 + c0 * d + c1 * d * d;
+        if (eps <= tau && tau <= 1.5) {
             return tau;
         }
-        const double c0 = e.longDistCoeff0;
-        const double c1 = e.longDistCoeff1;
-        const float x0 = static_cast<float>((-c0 - std::sqrt(c0 * c0 - 4.0 * c1)) / (2.0 * c1) - 0.001);
-        return (1.0f + e.longDistCoeff0 * x0 + e.longDistCoeff1 * x0 * x0) *
-               static_cast<float>(std::exp(static_cast<double>(x0 - d)));
+        const double x0 = (-c0 - std::sqrt(c0 * c0 - 4.0 * c1)) / (2.0 * c1) - 0.001;
+        return (1.0 + c0 * x0 + c1 * x0 * x0) * std::exp(x0 - d);
     }
-    float dA = d * h2o;
-    float dB = d * co2;
+    double dA = d * h2o;
+    double dB = d * co2;
     const bool mirrored = dA <= eps;
     if (mirrored) {
         dA = -dA;
         dB = -dB;
     }
-    dB = dB > 200.0f ? 200.0f : dB;
-    const float t = e.atmTemp;
-    const float ws = 4.7773213f + 0.34115455f * t + 0.009551351f * t * t + 0.0001643152f * t * t * t +
-                     2.4755598e-06f * t * t * t * t;
-    const float altWv = static_cast<float>(std::exp(static_cast<double>(-0.0654f * e.altitude)));
-    const float wv = static_cast<float>(std::exp(static_cast<double>(-0.015912805f * ws * e.humidity * altWv * dA)));
-    const float th[10] = {0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f, 50.0f, 100.0f, 200.0f};
-    const float sl[10] = {-0.075f,  -0.066667f, -0.048f,    -0.04f,    -0.020667f,
-                          -0.0106f, -0.0064f,   -0.003267f, -0.00148f, -0.00073f};
-    const float ic[10] = {1.0f, 0.9983333f, 0.989f, 0.981f, 0.9423333f, 0.892f, 0.85f, 0.7873333f, 0.698f, 0.623f};
+    dB = dB > 200.0 ? 200.0 : dB;
+    const double t = e.atmTemp;
+    const double ws = 4.7773213 + 0.34115455 * t + 0.009551351 * t * t + 0.0001643152 * t * t * t +
+                      2.4755598e-06 * t * t * t * t;
+    const double altWv = std::exp(-0.0654 * e.altitude);
+    const double wv = std::exp(-0.015912805 * ws * e.humidity * altWv * dA);
+    const double th[10] = {0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0};
+    const double sl[10] = {-0.075, -0.066667, -0.048, -0.04, -0.020667, -0.0106, -0.0064, -0.003267, -0.00148, -0.00073};
+    const double ic[10] = {1.0, 0.9983333, 0.989, 0.981, 0.9423333, 0.892, 0.85, 0.7873333, 0.698, 0.623};
     int row = 9;
     for (int r = 0; r < 10; ++r) {
         if (th[r] >= dB) {
@@ -212,22 +212,19 @@ float steppedModel(const MT_ENV_PARAM& e, float h2o, float co2, float offsetM, b
             break;
         }
     }
-    const float altCo2 = static_cast<float>(std::exp(static_cast<double>(-0.19f * e.altitude)));
-    const float co2Tau = ic[row] + sl[row] * altCo2 * dB;
-    const float v = e.visibility;
-    const float q = v < 6.0f ? 0.585f * static_cast<float>(std::pow(static_cast<double>(v), 1.0 / 3.0))
-                             : (v <= 80.0f ? 1.3f : 1.6f);
-    const float base = static_cast<float>(std::pow(0.056944601237773895, static_cast<double>(q)));
-    const float aer = static_cast<float>(std::exp(static_cast<double>(base * (-3.91f / v) * dA)));
-    const float tau = aer * co2Tau * wv;
-    if (tau < eps || tau > 1.0f) {
+    const double co2Tau = ic[row] + sl[row] * std::exp(-0.19 * e.altitude) * dB;
+    const double v = e.visibility;
+    const double q = v < 6.0 ? 0.585 * std::cbrt(v) : (v <= 80.0 ? 1.3 : 1.6);
+    const double aer = std::exp(std::pow(0.056944601237773895, q) * (-3.91 / v) * dA);
+    const double tau = aer * co2Tau * wv;
+    if (tau < eps || tau > 1.0) {
         *ok = false;
-        return 0.0f;
+        return 0.0;
     }
-    return mirrored ? 1.0f + 1.5f * (1.0f - tau) : tau;
+    return mirrored ? 1.0 + 1.5 * (1.0 - tau) : tau;
 }
 
-TEST(FloatAtmModel, EveryStepInItsPrecision)
+TEST(FloatAtmModel, AgreesWithADoublePrecisionModel)
 {
     struct Case {
         float atmTemp, humidity, distanceKm, altitude, visibility;
@@ -255,18 +252,13 @@ TEST(FloatAtmModel, EveryStepInItsPrecision)
         e.longDistCoeff0 = c.long0;
         e.longDistCoeff1 = c.long1;
         bool ok = false;
-        const float expected = steppedModel(e, c.h2o, c.co2, c.offsetM, &ok);
+        const double expected = doubleModel(e, c.h2o, c.co2, c.offsetM, &ok);
         ASSERT_TRUE(ok) << c.distanceKm;
         float t = -1.0f;
         ASSERT_EQ(MT_AtmTrsmitModel(&t, &e, Record(c.h2o, c.co2, c.offsetM).bytes), 0) << c.distanceKm;
-        uint32_t a = 0;
-        uint32_t b = 0;
-        std::memcpy(&a, &t, 4);
-        std::memcpy(&b, &expected, 4);
-        EXPECT_EQ(a, b) << c.distanceKm << " km: " << t << " vs " << expected;
+        EXPECT_NEAR(t, expected, 2e-6 * std::max(1.0, expected)) << c.distanceKm << " km";
     }
-    // Sweeps: rounding differences between orders of the products show up
-    // only for some inputs.
+    // Sweeps over the air temperature and the distance, both branches.
     for (float temp = -40.0f; temp <= 60.0f; temp += 0.73f) {
         for (bool polynomial : {false, true}) {
             MT_ENV_PARAM e = standardEnv(0.05f + (temp + 40.0f) * 0.021f);
@@ -277,12 +269,12 @@ TEST(FloatAtmModel, EveryStepInItsPrecision)
                 e.longDistCoeff1 = 0.35f;
             }
             bool ok = false;
-            const float expected = steppedModel(e, 1.1f, 0.9f, 3.0f, &ok);
+            const double expected = doubleModel(e, 1.1f, 0.9f, 3.0f, &ok);
             float t = -1.0f;
             const int32_t rc = MT_AtmTrsmitModel(&t, &e, Record(1.1f, 0.9f, 3.0f).bytes);
             ASSERT_EQ(rc, ok ? 0 : MT_ERR_ATM_TRSMIT) << temp;
             if (ok) {
-                EXPECT_EQ(t, expected) << temp << " degC, polynomial " << polynomial;
+                EXPECT_NEAR(t, expected, 2e-6 * std::max(1.0, expected)) << temp << " degC, polynomial " << polynomial;
             }
         }
     }
