@@ -146,32 +146,8 @@ TEST_F(FixedLines, KorvelArcModelTakesTheCavityFromSensor1)
     EXPECT_EQ(rig.h.curCavTemp, 99);
 }
 
-struct AutoGainCase {
-    uint8_t previous;
-    uint16_t reading;
-    uint8_t gain;
-};
+// The automatic gain of sensor type 178: test_row0_rules.cpp, for both variants.
 
-TEST(FixedLines178, AutomaticGainHysteresis)
-{
-    const AutoGainCase cases[] = {{2, 6418, 2}, {2, 6417, 1}, {1, 6766, 2}, {1, 6765, 1}};
-    for (const auto& c : cases) {
-        FixedRig rig;
-        rig.h.sensorType = 178;
-        rig.h.autoGainState = c.previous;
-        rig.h.gain = c.previous;
-        Row0 l(64);
-        l.word(0, 0x2000 | 3);  // cavity -3
-        l.word(1, c.reading);
-        l.word(2, 0);
-        ASSERT_EQ(mt_fixed::MT_DecodeAdditionalLines(&rig.h, l.data()), 0);
-        EXPECT_EQ(rig.h.gain, c.gain) << int(c.previous) << " " << c.reading;
-        EXPECT_EQ(rig.h.rangeIndex, 1);
-        EXPECT_EQ(rig.h.sensorTemp1, c.reading);
-        EXPECT_EQ(rig.h.curCavTemp, -3);
-        EXPECT_EQ(rig.h.cavAtmDiff, -1003);
-    }
-}
 
 TEST(FixedLines178, ManualGainAndRange)
 {

@@ -163,34 +163,8 @@ TEST_F(FloatLines, KorvelArcModelTakesTheCavityFromSensor1)
     EXPECT_EQ(rig.h.curCavTemp, 99.0f);
 }
 
-struct AutoGainCase {
-    uint8_t previous;
-    uint16_t reading;
-    uint8_t gain;
-};
+// The automatic gain of sensor type 178: test_row0_rules.cpp, for both variants.
 
-TEST_F(FloatLines, SensorType178AutomaticGainHysteresis)
-{
-    const AutoGainCase cases[] = {{2, 6418, 2}, {2, 6417, 1}, {1, 6766, 2}, {1, 6765, 1}, {2, 9000, 2}, {1, 100, 1}};
-    for (const auto& c : cases) {
-        FloatRig fresh;
-        fresh.h.sensorType = 178;
-        fresh.h.autoGainState = c.previous;
-        fresh.h.gain = c.previous;
-        fresh.h.rangeIndex = 3;
-        Lines l(64);
-        l.word0(0, 35);         // cavity
-        l.word0(1, c.reading);  // raw detector reading
-        l.word0(2, 0);          // automatic gain
-        l.word0(5, 3);          // not read for this sensor
-        ASSERT_EQ(MT_SetAdditionalLines(&fresh.h, l.data()), 0);
-        EXPECT_EQ(fresh.h.gain, c.gain) << int(c.previous) << " " << c.reading;
-        EXPECT_EQ(fresh.h.autoGainState, c.gain);
-        EXPECT_EQ(fresh.h.rangeIndex, 1);
-        EXPECT_EQ(fresh.h.curCavTemp, 35.0f);
-        EXPECT_EQ(fresh.h.sensorTemp1, static_cast<float>(c.reading));
-    }
-}
 
 TEST_F(FloatLines, SensorType178ManualGainAndRawReading)
 {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "algorithm/common/ConfigKeys.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
 #include "tests/support/CalibBuilder.h"
@@ -108,7 +109,7 @@ TEST(Keys, UnknownKeysAndNulls)
     EXPECT_EQ(MTI_CheckConfig(q.raw(), &it), -18);
     EXPECT_EQ(MTI_SetConfig(q.raw(), &it), -18);
     f.get()->nGainLevel = 3;
-    EXPECT_EQ(getF(f.raw(), 32), 3);
+    EXPECT_EQ(getF(f.raw(), mt_key::kGainLevel), 3);
 
     EXPECT_EQ(MT_CheckConfig(nullptr, &it), -21);
     EXPECT_EQ(MT_SetConfig(nullptr, &it), -21);
@@ -194,47 +195,47 @@ TEST(FixedKeys, Q13Conversions)
         }
         EXPECT_EQ(stored, c.stored) << "key " << c.key << " value " << c.value;
     }
-    ASSERT_EQ(sendI(h.raw(), 5, 163840), 0);
-    EXPECT_EQ(getI(h.raw(), 5), 1000000);
-    EXPECT_EQ(getI(h.raw(), 7), 200000000);
+    ASSERT_EQ(sendI(h.raw(), mt_key::kAtmTemp, 163840), 0);
+    EXPECT_EQ(getI(h.raw(), mt_key::kAtmTemp), 1000000);
+    EXPECT_EQ(getI(h.raw(), mt_key::kDistance), 200000000);
     // 2148 cm times 1000000 does not fit 32 bits: held at the largest value.
-    ASSERT_EQ(sendI(h.raw(), 7, 176046), 0);  // 21.49 m
+    ASSERT_EQ(sendI(h.raw(), mt_key::kDistance, 176046), 0);  // 21.49 m
     EXPECT_EQ(h.get()->envParam.distance, 2149u);
-    EXPECT_EQ(getI(h.raw(), 7), 2147483647);
-    ASSERT_EQ(sendI(h.raw(), 49, -25344), 0);
-    EXPECT_EQ(getI(h.raw(), 49), -25344);
+    EXPECT_EQ(getI(h.raw(), mt_key::kDistance), 2147483647);
+    ASSERT_EQ(sendI(h.raw(), mt_key::kCfgParam49, -25344), 0);
+    EXPECT_EQ(getI(h.raw(), mt_key::kCfgParam49), -25344);
 }
 
 TEST(FloatKeys, HumidityDistanceAndMilliUnits)
 {
     FloatHandle h(32, 32, 0);
-    ASSERT_EQ(sendF(h.raw(), 6, 100000), 0);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kHumidity, 100000), 0);
     EXPECT_EQ(h.get()->envParam.humidity, 1.0f);
-    EXPECT_EQ(getF(h.raw(), 6), 100000);
-    ASSERT_EQ(sendF(h.raw(), 6, 50000), 0);
+    EXPECT_EQ(getF(h.raw(), mt_key::kHumidity), 100000);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kHumidity, 50000), 0);
     EXPECT_EQ(h.get()->envParam.humidity, 0.5f);
-    EXPECT_EQ(getF(h.raw(), 6), 50000);
-    ASSERT_EQ(sendF(h.raw(), 6, 99999), 0);
-    EXPECT_EQ(getF(h.raw(), 6), 99999);
-    ASSERT_EQ(sendF(h.raw(), 7, 2000), 0);
+    EXPECT_EQ(getF(h.raw(), mt_key::kHumidity), 50000);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kHumidity, 99999), 0);
+    EXPECT_EQ(getF(h.raw(), mt_key::kHumidity), 99999);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kDistance, 2000), 0);
     EXPECT_EQ(h.get()->envParam.distance, 0.002f);
-    EXPECT_EQ(getF(h.raw(), 7), 2000);
-    ASSERT_EQ(sendF(h.raw(), 5, -12500), 0);
+    EXPECT_EQ(getF(h.raw(), mt_key::kDistance), 2000);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kAtmTemp, -12500), 0);
     EXPECT_FLOAT_EQ(h.get()->envParam.atmTemp, -12.5f);
     EXPECT_FLOAT_EQ(h.get()->cavAtmDiff, 37.5f);  // cavity 25 degC
-    EXPECT_EQ(getF(h.raw(), 5), -12500);
-    ASSERT_EQ(sendF(h.raw(), 41, -8192), 0);
-    EXPECT_EQ(getF(h.raw(), 41), -8192);
-    ASSERT_EQ(sendF(h.raw(), 40, -1000000), 0);
-    EXPECT_EQ(getF(h.raw(), 40), -1000000);
+    EXPECT_EQ(getF(h.raw(), mt_key::kAtmTemp), -12500);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kCfgParam41, -8192), 0);
+    EXPECT_EQ(getF(h.raw(), mt_key::kCfgParam41), -8192);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kCfgParam40, -1000000), 0);
+    EXPECT_EQ(getF(h.raw(), mt_key::kCfgParam40), -1000000);
 }
 
 TEST(FloatKeys, SensorTemperatureConversions)
 {
     FloatHandle h(32, 32, 0);
     // The default block has a zero slope: the inverse conversion has no value.
-    EXPECT_EQ(getF(h.raw(), 1), INT32_MIN);
-    EXPECT_EQ(getF(h.raw(), 16), INT32_MIN);
+    EXPECT_EQ(getF(h.raw(), mt_key::kSensorTemp1), INT32_MIN);
+    EXPECT_EQ(getF(h.raw(), mt_key::kSensorTemp5), INT32_MIN);
 
     auto calib = CalibBuilder::floatLayout(1031).sensorTempK(0.5f).sensorTempB(-10.0f);
     ASSERT_EQ(MT_SetCalibParam(h.raw(), calib.data()), 0);
@@ -244,19 +245,19 @@ TEST(FloatKeys, SensorTemperatureConversions)
         ASSERT_EQ(sendF(h.raw(), key, -8192), 0);
         EXPECT_EQ(getF(h.raw(), key), -8191) << key;  // trunc(-8192 + 0.5)
     }
-    ASSERT_EQ(sendF(h.raw(), 1, 100), 0);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kSensorTemp1, 100), 0);
     EXPECT_EQ(h.get()->sensorTemp1, 40.0f);
-    ASSERT_EQ(sendF(h.raw(), 5, 30000), 0);
-    ASSERT_EQ(sendF(h.raw(), 3, 80), 0);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kAtmTemp, 30000), 0);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kCavityTemp, 80), 0);
     EXPECT_EQ(h.get()->curCavTemp, 30.0f);
     EXPECT_EQ(h.get()->cavAtmDiff, h.get()->curCavTemp - h.get()->envParam.atmTemp);
 
     // Sensor type 178 keeps key 1 as a raw reading.
     auto raw = CalibBuilder::floatLayout(1031).sensorType(178).sensorTempK(0.5f);
     ASSERT_EQ(MT_SetCalibParam(h.raw(), raw.data()), 0);
-    ASSERT_EQ(sendF(h.raw(), 1, 6500), 0);
+    ASSERT_EQ(sendF(h.raw(), mt_key::kSensorTemp1, 6500), 0);
     EXPECT_EQ(h.get()->sensorTemp1, 6500.0f);
-    EXPECT_EQ(getF(h.raw(), 1), 6500);
+    EXPECT_EQ(getF(h.raw(), mt_key::kSensorTemp1), 6500);
 }
 
 TEST(Keys, CavityFollowsSensorOneOnKorvelArcModelA)
@@ -264,24 +265,24 @@ TEST(Keys, CavityFollowsSensorOneOnKorvelArcModelA)
     FloatHandle f(32, 32, 0);
     auto fc = CalibBuilder::floatLayout(1031).sensorType(48).modelText("KorvelArcModelA").sensorTempK(1.0f);
     ASSERT_EQ(MT_SetCalibParam(f.raw(), fc.data()), 0);
-    ASSERT_EQ(sendF(f.raw(), 1, 33), 0);
-    ASSERT_EQ(sendF(f.raw(), 3, 1000), 0);
+    ASSERT_EQ(sendF(f.raw(), mt_key::kSensorTemp1, 33), 0);
+    ASSERT_EQ(sendF(f.raw(), mt_key::kCavityTemp, 1000), 0);
     EXPECT_EQ(f.get()->curCavTemp, 33.0f);
     EXPECT_EQ(f.get()->cavAtmDiff, 13.0f);
     // Another model text converts the value.
     auto other = CalibBuilder::floatLayout(1031).sensorType(48).modelText("KorvelArcModelA2").sensorTempK(1.0f);
     ASSERT_EQ(MT_SetCalibParam(f.raw(), other.data()), 0);
-    ASSERT_EQ(sendF(f.raw(), 3, 1000), 0);
+    ASSERT_EQ(sendF(f.raw(), mt_key::kCavityTemp, 1000), 0);
     EXPECT_EQ(f.get()->curCavTemp, 1000.0f);
 
     FixedHandle q(32, 32);
     auto qc = CalibBuilder::integerLayout().sensorType(48).modelText("KorvelArcModelA").raw<int32_t>(
         mt_calib::kIntSensorTempB, 7);
     std::memcpy(q.get()->calibParam, qc.data(), MT_CALIB_SIZE);
-    ASSERT_EQ(sendI(q.raw(), 1, 100), 0);
-    EXPECT_EQ(getI(q.raw(), 1), 107);
-    ASSERT_EQ(sendI(q.raw(), 3, 5000), 0);
-    EXPECT_EQ(getI(q.raw(), 3), 107);
+    ASSERT_EQ(sendI(q.raw(), mt_key::kSensorTemp1, 100), 0);
+    EXPECT_EQ(getI(q.raw(), mt_key::kSensorTemp1), 107);
+    ASSERT_EQ(sendI(q.raw(), mt_key::kCavityTemp, 5000), 0);
+    EXPECT_EQ(getI(q.raw(), mt_key::kCavityTemp), 107);
     EXPECT_EQ(q.get()->cavAtmDiff, 107 - 1000);
 }
 
@@ -296,29 +297,29 @@ TEST(Keys, AutomaticGainHysteresis)
         FloatHandle f(32, 32, 0);
         auto fc = CalibBuilder::floatLayout(1031).sensorType(178);
         ASSERT_EQ(MT_SetCalibParam(f.raw(), fc.data()), 0);
-        ASSERT_EQ(sendF(f.raw(), 1, c.reading), 0);
+        ASSERT_EQ(sendF(f.raw(), mt_key::kSensorTemp1, c.reading), 0);
         f.get()->autoGainState = c.state;
-        ASSERT_EQ(sendF(f.raw(), 11, 0), 0);
+        ASSERT_EQ(sendF(f.raw(), mt_key::kGain, 0), 0);
         EXPECT_EQ(f.get()->gain, c.gain) << int(c.state) << " " << c.reading;
         EXPECT_EQ(f.get()->autoGainState, c.gain);
 
         FixedHandle q(32, 32);
         auto qc = CalibBuilder::integerLayout().sensorType(178);
         std::memcpy(q.get()->calibParam, qc.data(), MT_CALIB_SIZE);
-        ASSERT_EQ(sendI(q.raw(), 1, c.reading), 0);
+        ASSERT_EQ(sendI(q.raw(), mt_key::kSensorTemp1, c.reading), 0);
         q.get()->autoGainState = c.state;
-        ASSERT_EQ(sendI(q.raw(), 11, 0), 0);
+        ASSERT_EQ(sendI(q.raw(), mt_key::kGain, 0), 0);
         EXPECT_EQ(q.get()->gain, c.gain) << int(c.state) << " " << c.reading;
     }
     // Sensor type 178: a nonzero gain changes nothing; other types store it.
     FloatHandle f(32, 32, 0);
     auto fc = CalibBuilder::floatLayout(1031).sensorType(178);
     ASSERT_EQ(MT_SetCalibParam(f.raw(), fc.data()), 0);
-    ASSERT_EQ(sendF(f.raw(), 11, 4), 0);
-    EXPECT_EQ(getF(f.raw(), 11), 2);
+    ASSERT_EQ(sendF(f.raw(), mt_key::kGain, 4), 0);
+    EXPECT_EQ(getF(f.raw(), mt_key::kGain), 2);
     FloatHandle g(32, 32, 0);
-    ASSERT_EQ(sendF(g.raw(), 11, 0), 0);
-    EXPECT_EQ(getF(g.raw(), 11), 0);
+    ASSERT_EQ(sendF(g.raw(), mt_key::kGain, 0), 0);
+    EXPECT_EQ(getF(g.raw(), mt_key::kGain), 0);
 }
 
 TEST(Keys, ObjectDiameterFlagAndLensIndexAboveFour)
@@ -328,31 +329,31 @@ TEST(Keys, ObjectDiameterFlagAndLensIndexAboveFour)
     const uint32_t epoch = h.get()->stateEpoch;
     EXPECT_EQ(MT_SetConfig(h.raw(), &it), 0);
     EXPECT_EQ(h.get()->stateEpoch, epoch + 1);
-    EXPECT_EQ(getF(h.raw(), 59), 0);
+    EXPECT_EQ(getF(h.raw(), mt_key::kSseApplies), 0);
 
     using mt_calib::kLrCalibObjDiameter;
     auto calib = CalibBuilder::floatLayout(1031).lensRange(0, 1, kLrCalibObjDiameter, 1.0f).lensRange(
         2, 1, kLrCalibObjDiameter, 1.1920929e-7f).lensRange(4, 4, kLrCalibObjDiameter, 3.0f).byte14157(0xAB);
     ASSERT_EQ(MT_SetCalibParam(h.raw(), calib.data()), 0);
-    EXPECT_EQ(getF(h.raw(), 66), 0xAB);
+    EXPECT_EQ(getF(h.raw(), mt_key::kCalibByte14157), 0xAB);
     const struct {
         int32_t lens, range, flag;
     } cases[] = {{0, 1, 1}, {0, 0, 0}, {2, 1, 0}, {4, 4, 1}, {5, 1, 1}, {5, 4, 0}, {255, 1, 1}, {1000, 1, 1}};
     for (const auto& c : cases) {
-        ASSERT_EQ(sendF(h.raw(), 13, c.lens), 0);
-        ASSERT_EQ(sendF(h.raw(), 12, c.range), 0);
-        EXPECT_EQ(getF(h.raw(), 59), c.flag) << "lens " << c.lens << " range " << c.range;
+        ASSERT_EQ(sendF(h.raw(), mt_key::kLensType, c.lens), 0);
+        ASSERT_EQ(sendF(h.raw(), mt_key::kRange, c.range), 0);
+        EXPECT_EQ(getF(h.raw(), mt_key::kSseApplies), c.flag) << "lens " << c.lens << " range " << c.range;
     }
 
     // Fixed point: key 68 reports whether k1 of the lens and range is nonzero.
     FixedHandle q(32, 32);
     auto qc = CalibBuilder::integerLayout().distTempComp(3, 2, 0, 5, 0, 0).distTempComp(0, 2, 1024, 0, 0, 0);
     std::memcpy(q.get()->calibParam, qc.data(), MT_CALIB_SIZE);
-    ASSERT_EQ(sendI(q.raw(), 13, 3), 0);
-    ASSERT_EQ(sendI(q.raw(), 12, 2), 0);
-    EXPECT_EQ(getI(q.raw(), 68), 1);
-    ASSERT_EQ(sendI(q.raw(), 13, 0), 0);
-    EXPECT_EQ(getI(q.raw(), 68), 0);
+    ASSERT_EQ(sendI(q.raw(), mt_key::kLensType, 3), 0);
+    ASSERT_EQ(sendI(q.raw(), mt_key::kRange, 2), 0);
+    EXPECT_EQ(getI(q.raw(), mt_key::kDistTempCompAvailable), 1);
+    ASSERT_EQ(sendI(q.raw(), mt_key::kLensType, 0), 0);
+    EXPECT_EQ(getI(q.raw(), mt_key::kDistTempCompAvailable), 0);
 }
 
 TEST(Keys, FrameSizeCannotOutgrowTheCreatedFrame)
@@ -371,13 +372,13 @@ TEST(Keys, FrameSizeCannotOutgrowTheCreatedFrame)
         EXPECT_EQ(sendF(f.raw(), s.key, s.value), s.rc) << "float key " << s.key << " value " << s.value;
         EXPECT_EQ(sendI(q.raw(), s.key, s.value), s.rc) << "fixed key " << s.key << " value " << s.value;
     }
-    EXPECT_EQ(getF(f.raw(), 46), 32);
-    EXPECT_EQ(getF(f.raw(), 47), 128);
-    EXPECT_EQ(getI(q.raw(), 46), 32);
-    EXPECT_EQ(getI(q.raw(), 47), 128);
+    EXPECT_EQ(getF(f.raw(), mt_key::kWidth), 32);
+    EXPECT_EQ(getF(f.raw(), mt_key::kHeight), 128);
+    EXPECT_EQ(getI(q.raw(), mt_key::kWidth), 32);
+    EXPECT_EQ(getI(q.raw(), mt_key::kHeight), 128);
     // Points are checked against the current frame.
-    EXPECT_EQ(sendF(f.raw(), 24, 127), 0);
-    EXPECT_EQ(sendF(f.raw(), 23, 32), -19);
+    EXPECT_EQ(sendF(f.raw(), mt_key::kPointY, 127), 0);
+    EXPECT_EQ(sendF(f.raw(), mt_key::kPointX, 32), -19);
 }
 
 // Every gettable key of a fresh handle, in key order.
@@ -491,15 +492,15 @@ TEST(Keys, SetStoresUncheckedValues)
     MT_CONFIG_ITEM lens{13, 9};
     EXPECT_EQ(MTI_CheckConfig(q.raw(), &lens), -19);
     EXPECT_EQ(MTI_SetConfig(q.raw(), &lens), 0);
-    EXPECT_EQ(getI(q.raw(), 13), 9);
+    EXPECT_EQ(getI(q.raw(), mt_key::kLensType), 9);
 }
 
 TEST(FixedKeys, SensorFiveReport)
 {
     FixedHandle q(32, 32);
     // No slope: reported as 0.
-    ASSERT_EQ(sendI(q.raw(), 16, 77), 0);
-    EXPECT_EQ(getI(q.raw(), 16), 0);
+    ASSERT_EQ(sendI(q.raw(), mt_key::kSensorTemp5, 77), 0);
+    EXPECT_EQ(getI(q.raw(), mt_key::kSensorTemp5), 0);
     auto qc = CalibBuilder::integerLayout().raw<int32_t>(mt_calib::kIntSensorTempK, 2).raw<int32_t>(
         mt_calib::kIntSensorTempB, 100);
     std::memcpy(q.get()->calibParam, qc.data(), MT_CALIB_SIZE);
@@ -507,15 +508,15 @@ TEST(FixedKeys, SensorFiveReport)
         int32_t value, stored, reported;
     } cases[] = {{51, 151, 25}, {-51, 49, -24}, {16383, 16483, 8191}, {-8192, -8092, -4095}};
     for (const auto& c : cases) {
-        ASSERT_EQ(sendI(q.raw(), 16, c.value), 0);
+        ASSERT_EQ(sendI(q.raw(), mt_key::kSensorTemp5, c.value), 0);
         EXPECT_EQ(q.get()->sensorTemp5, c.stored);
-        EXPECT_EQ(getI(q.raw(), 16), c.reported) << c.value;
+        EXPECT_EQ(getI(q.raw(), mt_key::kSensorTemp5), c.reported) << c.value;
     }
     // A slope of -1 with the smallest difference does not trap.
     mt_calib::write<int32_t>(q.get()->calibParam, mt_calib::kIntSensorTempK, -1);
     mt_calib::write<int32_t>(q.get()->calibParam, mt_calib::kIntSensorTempB, 0);
     q.get()->sensorTemp5 = INT32_MIN;
-    EXPECT_EQ(getI(q.raw(), 16), INT32_MIN);
+    EXPECT_EQ(getI(q.raw(), mt_key::kSensorTemp5), INT32_MIN);
 }
 
 TEST(Keys, StateEpochMovesWithEverySuccessfulSet)

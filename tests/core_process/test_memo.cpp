@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "algorithm/common/ConfigKeys.h"
 #include "algorithm/float/Handle.h"
 #include "algorithm/fixed/Handle.h"
 #include "tests/support/CameraHandles.h"
@@ -65,19 +66,19 @@ void floatSweep(int32_t (*run)(void*, int32_t, MT_POINT*), camera::Model model)
     FloatCamera fresh(0, model);
     const std::vector<FloatChange> changes = {
         [](void*) {},
-        [](void* h) { camera::setFloatKey(h, 3, 1600); },          // cavity 32 degC
-        [](void* h) { camera::setFloatKey(h, 5, 27000); },         // air 27 degC
-        [](void* h) { camera::setFloatKey(h, 7, 20000); },         // 20 m
-        [](void* h) { camera::setFloatKey(h, 12, 1); },            // range 1
+        [](void* h) { camera::setFloatKey(h, mt_key::kCavityTemp, 1600); },          // cavity 32 degC
+        [](void* h) { camera::setFloatKey(h, mt_key::kAtmTemp, 27000); },         // air 27 degC
+        [](void* h) { camera::setFloatKey(h, mt_key::kDistance, 20000); },         // 20 m
+        [](void* h) { camera::setFloatKey(h, mt_key::kRange, 1); },            // range 1
         [](void* h) { static_cast<MT_HANDLE*>(h)->interParam[0] = 190; },  // a new sent base gray
         [](void* h) { static_cast<MT_HANDLE*>(h)->curCavTemp = 31.0f; },  // a direct field write
         [](void* h) { static_cast<MT_HANDLE*>(h)->curBaseGray = 1; },     // a derived field overwritten
-        [](void* h) { camera::setFloatKey(h, 12, 0); },
-        [](void* h) { camera::setFloatKey(h, 22, 1); },            // keep the base gray
-        [](void* h) { camera::setFloatKey(h, 22, 0); },
-        [](void* h) { camera::setFloatKey(h, 55, 1); },            // SSE on
+        [](void* h) { camera::setFloatKey(h, mt_key::kRange, 0); },
+        [](void* h) { camera::setFloatKey(h, mt_key::kBaseGrayMode, 1); },            // keep the base gray
+        [](void* h) { camera::setFloatKey(h, mt_key::kBaseGrayMode, 0); },
+        [](void* h) { camera::setFloatKey(h, mt_key::kSseCompFlag, 1); },            // SSE on
         [model](void* h) { MT_SetCalibParam(h, camera::floatBlock(model).data()); },
-        [](void* h) { camera::setFloatKey(h, 11, 1); },            // gain 1
+        [](void* h) { camera::setFloatKey(h, mt_key::kGain, 1); },            // gain 1
     };
     for (const FloatChange& change : changes) {
         change(memo.raw());
@@ -124,18 +125,18 @@ TEST(ProcessMemo, FixedMatchesRecomputation)
     FixedCamera fresh;
     const std::vector<FixedChange> changes = {
         [](void*) {},
-        [](void* h) { camera::setFixedKey(h, 3, 1600); },
-        [](void* h) { camera::setFixedKey(h, 5, 27 * 8192); },
-        [](void* h) { camera::setFixedKey(h, 7, 20 * 8192); },
-        [](void* h) { camera::setFixedKey(h, 12, 1); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kCavityTemp, 1600); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kAtmTemp, 27 * 8192); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kDistance, 20 * 8192); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kRange, 1); },
         [](void* h) { MTI_SetAdditionalLines(h, fixedLines(1650, 1).data()); },
         [](void* h) { static_cast<MTI_HANDLE*>(h)->curCavTemp = 1550; },  // direct writes
         [](void* h) { static_cast<MTI_HANDLE*>(h)->curBaseGray = 1; },
-        [](void* h) { camera::setFixedKey(h, 22, 2); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kBaseGrayMode, 2); },
         [](void* h) { static_cast<MTI_HANDLE*>(h)->curBaseGray = 300; },  // an input in mode 2
-        [](void* h) { camera::setFixedKey(h, 22, 1); },
-        [](void* h) { camera::setFixedKey(h, 28, 250); },
-        [](void* h) { camera::setFixedKey(h, 22, 0); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kBaseGrayMode, 1); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kRefTargetGray, 250); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kBaseGrayMode, 0); },
         [](void* h) {  // a calibrated object diameter: the CO2 rule fires on the next point
             auto* q = static_cast<MTI_HANDLE*>(h);
             mt_calib::write<int32_t>(q->calibParam, mt_calib::kLensRangeRecord + 32 + mt_calib::kLrCalibObjDiameter, 5);
@@ -148,7 +149,7 @@ TEST(ProcessMemo, FixedMatchesRecomputation)
             mt_calib::write<int32_t>(q->calibParam, mt_calib::kIntDistTempComp + 16, 900);
             mt_fixed::bumpStateEpoch(q);
         },
-        [](void* h) { camera::setFixedKey(h, 12, 0); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kRange, 0); },
     };
     for (const FixedChange& change : changes) {
         change(memo.raw());

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "algorithm/common/ConfigKeys.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/fixed/Handle.h"
 #include "tests/support/CameraHandles.h"
@@ -94,12 +95,12 @@ TEST(FixedProcess, SensorTypeComparesLowByte)
 {
     FixedCamera q;
     MTI_POINT p = camera::fixedPoint(5000);
-    ASSERT_EQ(camera::setFixedKey(q.raw(), 15, 32), MT_OK);
+    ASSERT_EQ(camera::setFixedKey(q.raw(), mt_key::kSensorType, 32), MT_OK);
     EXPECT_EQ(MTI_Process(q.raw(), 0, &p), MT_ERR_SENSOR_TYPE);
     EXPECT_EQ(p.emiss, 950);  // rewritten before the comparison
     // 80 + 256: the low byte is still 80
     mt_calib::write<uint32_t>(q.get()->calibParam, mt_calib::kSensorType, 336u);
-    ASSERT_EQ(camera::setFixedKey(q.raw(), 15, 80), MT_OK);
+    ASSERT_EQ(camera::setFixedKey(q.raw(), mt_key::kSensorType, 80), MT_OK);
     MTI_POINT r = camera::fixedPoint(5000);
     EXPECT_EQ(MTI_Process(q.raw(), 0, &r), MT_OK);
 }
@@ -122,7 +123,7 @@ TEST(FixedProcess, FrameFlagReturnsAtOnce)
         MTI_POINT bad = camera::fixedPoint(5000);
         bad.emiss = 0;
         EXPECT_EQ(MTI_Process(q.raw(), 7, &bad), MT_ERR_RANGE);
-        ASSERT_EQ(camera::setFixedKey(q.raw(), 15, 32), MT_OK);
+        ASSERT_EQ(camera::setFixedKey(q.raw(), mt_key::kSensorType, 32), MT_OK);
         MTI_POINT other = camera::fixedPoint(5000);
         EXPECT_EQ(MTI_Process(q.raw(), 7, &other), MT_ERR_SENSOR_TYPE);
     }
@@ -145,11 +146,11 @@ TEST(FixedProcess, BadModeAfterUpdates)
 TEST(FixedProcess, BaseGrayMode2KeepsLinesBaseGray)
 {
     FixedCamera q;
-    ASSERT_EQ(camera::setFixedKey(q.raw(), 22, 2), MT_OK);
+    ASSERT_EQ(camera::setFixedKey(q.raw(), mt_key::kBaseGrayMode, 2), MT_OK);
     const std::vector<uint8_t> lines = fixedLines(1650);  // 33 degC cavity
     ASSERT_EQ(MTI_SetAdditionalLines(q.raw(), lines.data()), MT_OK);
     const int32_t fromLines = q.get()->curBaseGray;
-    ASSERT_EQ(camera::setFixedKey(q.raw(), 3, 1500), MT_OK);  // cavity back to 30 degC
+    ASSERT_EQ(camera::setFixedKey(q.raw(), mt_key::kCavityTemp, 1500), MT_OK);  // cavity back to 30 degC
     MTI_POINT p = camera::fixedPoint(6000);
     ASSERT_EQ(MTI_Process(q.raw(), 0, &p), MT_OK);
     EXPECT_EQ(q.get()->curBaseGray, fromLines);
@@ -167,7 +168,7 @@ TEST(FixedProcess, BaseGrayMode2KeepsLinesBaseGray)
     FixedCamera m0;
     ASSERT_EQ(MTI_SetAdditionalLines(m0.raw(), lines.data()), MT_OK);
     const int32_t m0Lines = m0.get()->curBaseGray;
-    ASSERT_EQ(camera::setFixedKey(m0.raw(), 3, 1500), MT_OK);
+    ASSERT_EQ(camera::setFixedKey(m0.raw(), mt_key::kCavityTemp, 1500), MT_OK);
     MTI_POINT p0 = camera::fixedPoint(6000);
     ASSERT_EQ(MTI_Process(m0.raw(), 0, &p0), MT_OK);
     EXPECT_NE(m0.get()->curBaseGray, m0Lines);
@@ -176,8 +177,8 @@ TEST(FixedProcess, BaseGrayMode2KeepsLinesBaseGray)
 TEST(FixedProcess, BaseGrayMode1TakesReferenceGray)
 {
     FixedCamera q;
-    ASSERT_EQ(camera::setFixedKey(q.raw(), 22, 1), MT_OK);
-    ASSERT_EQ(camera::setFixedKey(q.raw(), 28, 3500), MT_OK);
+    ASSERT_EQ(camera::setFixedKey(q.raw(), mt_key::kBaseGrayMode, 1), MT_OK);
+    ASSERT_EQ(camera::setFixedKey(q.raw(), mt_key::kRefTargetGray, 3500), MT_OK);
     MTI_POINT p = camera::fixedPoint(6000);
     ASSERT_EQ(MTI_Process(q.raw(), 0, &p), MT_OK);
     EXPECT_EQ(q.get()->curBaseGray, 3500);
@@ -225,7 +226,7 @@ TEST(FixedProcess, PointDistanceLeavesHandleTransmittance)
     EXPECT_EQ(q.get()->envParam.atmTrsmit, 16363);
     EXPECT_GT(far.temperature, near.temperature);
     FixedCamera g;
-    ASSERT_EQ(camera::setFixedKey(g.raw(), 7, 100 * 8192), MT_OK);
+    ASSERT_EQ(camera::setFixedKey(g.raw(), mt_key::kDistance, 100 * 8192), MT_OK);
     MTI_POINT same = camera::fixedPoint(9000);
     same.distance = 100 * 8192;
     ASSERT_EQ(MTI_Process(g.raw(), 0, &same), MT_OK);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "algorithm/common/ConfigKeys.h"
 #include "tests/support/CameraHandles.h"
 #include "tests/support/Capture.h"
 
@@ -56,7 +57,7 @@ TEST(FloatProcess, PointChecks)
 TEST(FloatProcess, SensorTypeOnlyInReductionism)
 {
     FloatCamera f;
-    ASSERT_EQ(camera::setFloatKey(f.raw(), 15, 32), MT_OK);
+    ASSERT_EQ(camera::setFloatKey(f.raw(), mt_key::kSensorType, 32), MT_OK);
     MT_POINT p = camera::floatPoint(5000);
     EXPECT_EQ(MT_Process(f.raw(), 0, &p), MT_ERR_SENSOR_TYPE);
     EXPECT_EQ(MT_Process_OL(f.raw(), 0, &p), MT_OK);
@@ -86,7 +87,7 @@ TEST(FloatProcess, FrameFlagReturnsAtOnce)
         }
         FloatCamera f;
         ASSERT_EQ(camera::setFloatKey(f.raw(), key, 1), MT_OK);
-        ASSERT_EQ(camera::setFloatKey(f.raw(), 15, 32), MT_OK);
+        ASSERT_EQ(camera::setFloatKey(f.raw(), mt_key::kSensorType, 32), MT_OK);
         MT_POINT p = camera::floatPoint(5000);
         EXPECT_EQ(MT_Process(f.raw(), 7, &p), MT_ERR_SENSOR_TYPE);
         EXPECT_EQ(MT_Process_OL(f.raw(), 7, &p), MT_OK);
@@ -114,7 +115,7 @@ TEST(FloatProcess, BadModeAfterUpdates)
 TEST(FloatProcess, BaseGrayModeKeepsBaseGray)
 {
     FloatCamera f;
-    ASSERT_EQ(camera::setFloatKey(f.raw(), 22, 1), MT_OK);
+    ASSERT_EQ(camera::setFloatKey(f.raw(), mt_key::kBaseGrayMode, 1), MT_OK);
     f.get()->curBaseGray = 4000;
     MT_POINT p = camera::floatPoint(6000);
     ASSERT_EQ(MT_Process(f.raw(), 0, &p), MT_OK);
@@ -142,7 +143,7 @@ TEST(FloatProcess, ResultsAndGainLevel)
     EXPECT_GT(p.gray, 5000u);
     EXPECT_LT(p.gray, 7000u);
     // key 61: mode 1 reads intTemperature instead
-    ASSERT_EQ(camera::setFloatKey(f.raw(), 61, 1), MT_OK);
+    ASSERT_EQ(camera::setFloatKey(f.raw(), mt_key::kIntTempInputFlag, 1), MT_OK);
     MT_POINT q = camera::floatPoint(0, -100.0f);
     q.intTemperature = 600000;
     ASSERT_EQ(MT_Process(f.raw(), 1, &q), MT_OK);
@@ -165,7 +166,7 @@ TEST(FloatProcess, PointDistanceLeavesHandleTransmittance)
         EXPECT_GT(far.temperature, near.temperature + 1.0f);  // more air to see through
         // The same point on a handle whose key 7 is 800 m.
         FloatCamera g;
-        ASSERT_EQ(camera::setFloatKey(g.raw(), 7, 800000), MT_OK);
+        ASSERT_EQ(camera::setFloatKey(g.raw(), mt_key::kDistance, 800000), MT_OK);
         MT_POINT same = camera::floatPoint(9000);
         same.distance = 800.0f;
         ASSERT_EQ(run(g.raw(), 0, &same), MT_OK);
@@ -206,7 +207,7 @@ TEST(FloatProcess, PrintsByLevel)
     for (uint8_t level = 0; level <= 6; ++level) {
         for (ProcessFn run : kFloatPaths) {
             FloatCamera f;
-            ASSERT_EQ(camera::setFloatKey(f.raw(), 35, level), MT_OK);
+            ASSERT_EQ(camera::setFloatKey(f.raw(), mt_key::kDebugLevel, level), MT_OK);
             MT_POINT p = camera::floatPoint(5000);
             const std::string out = captureRun(run, f.raw(), 0, &p);
             const std::string& start = run == MT_Process ? startR : startO;

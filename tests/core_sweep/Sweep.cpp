@@ -1,6 +1,7 @@
 // The scenarios of the sweep. Everything is deterministic: the random
 // configurations come from a fixed-seed splitmix64 generator, never from the
 // standard distributions (whose output differs between libraries).
+#include "algorithm/common/ConfigKeys.h"
 #include "tests/core_sweep/Sweep.h"
 
 #include <cstdarg>
@@ -376,7 +377,7 @@ void sweepPrints(Writer& w)
             h.get()->interParam[0] = camera::kSentBaseGray[0];
             w.line("float level %d %s", level, run == MT_Process ? "MT_Process" : "MT_Process_OL");
             const std::string text = capturedOut([&] {
-                camera::setFloatKey(h.raw(), 35, level);
+                camera::setFloatKey(h.raw(), mt_key::kDebugLevel, level);
                 for (uint32_t g : {2000u, 2000u, 6000u}) {
                     MT_POINT p = camera::floatPoint(g);
                     const int32_t rc = run(h.raw(), 0, &p);
@@ -392,7 +393,7 @@ void sweepPrints(Writer& w)
         camera::setUpFixed(q.raw());
         w.line("fixed level %d", level);
         const std::string text = capturedOut([&] {
-            camera::setFixedKey(q.raw(), 35, level);
+            camera::setFixedKey(q.raw(), mt_key::kDebugLevel, level);
             for (uint32_t g : {2000u, 2000u, 6000u}) {
                 MTI_POINT p = camera::fixedPoint(g);
                 const int32_t rc = MTI_Process(q.raw(), 0, &p);
@@ -476,7 +477,7 @@ void sweepCalib(Writer& w)
             mt_calib::write<float>(block.data(), mt_calib::kLensCalibForm, 1.0f);
             mt_calib::write<float>(block.data(), mt_calib::kLensAutoCalibBlock + 600 * lens, 1.0f);
             MT_SetCalibParam(h.raw(), block.data());
-            camera::setFloatKey(h.raw(), 13, static_cast<int32_t>(lens));
+            camera::setFloatKey(h.raw(), mt_key::kLensType, static_cast<int32_t>(lens));
             const int32_t rc = MT_SetLensCalibParam(h.raw(), &l);
             MT_POINT p = camera::floatPoint(4000);
             const int32_t prc = MT_Process(h.raw(), 0, &p);
@@ -560,8 +561,8 @@ void sweepLines(Writer& w)
         for (const camera::Key& k : camera::kFloatState) {
             camera::setFloatKey(h.raw(), k.key, k.key == 15 ? static_cast<int32_t>(sensor) : k.value);
         }
-        camera::setFloatKey(h.raw(), 13, static_cast<int32_t>(lens));
-        camera::setFloatKey(h.raw(), 22, static_cast<int32_t>(mode));
+        camera::setFloatKey(h.raw(), mt_key::kLensType, static_cast<int32_t>(lens));
+        camera::setFloatKey(h.raw(), mt_key::kBaseGrayMode, static_cast<int32_t>(mode));
         h.get()->interParam[0] = 3000;
         const int32_t rc = MT_SetAdditionalLines(h.raw(), lines.data());
         const int32_t rc2 = MT_SetAdditionalLines(h.raw(), lines.data());
@@ -585,8 +586,8 @@ void sweepLines(Writer& w)
         for (const camera::Key& k : camera::kFixedState) {
             camera::setFixedKey(f.raw(), k.key, k.key == 15 ? static_cast<int32_t>(sensor) : k.value);
         }
-        camera::setFixedKey(f.raw(), 13, static_cast<int32_t>(lens));
-        camera::setFixedKey(f.raw(), 22, static_cast<int32_t>(mode));
+        camera::setFixedKey(f.raw(), mt_key::kLensType, static_cast<int32_t>(lens));
+        camera::setFixedKey(f.raw(), mt_key::kBaseGrayMode, static_cast<int32_t>(mode));
         const int32_t frc = MTI_SetAdditionalLines(f.raw(), lines.data());
         const int32_t frc2 = MTI_SetAdditionalLines(f.raw(), lines.data());
         w.line("fixed: rc=%d,%d fields=%016llx", frc, frc2, static_cast<unsigned long long>(fixedFields(f.raw())));
@@ -756,13 +757,13 @@ void sweepTargetSize(Writer& w)
         hh->sseFrame.mtPointY = static_cast<uint16_t>(r.in(0, height));
         hh->sseFrame.targetGray = static_cast<uint16_t>(r.in(2000, 9000));
         const int32_t live = r.chance(30) ? 1 : 0;
-        camera::setFloatKey(h.raw(), 58, live);
-        camera::setFloatKey(h.raw(), 55, 1);
-        camera::setFloatKey(h.raw(), 57, r.chance(70) ? 1 : 0);
-        camera::setFloatKey(h.raw(), 23, static_cast<int32_t>(r.in(0, width - 1)));
-        camera::setFloatKey(h.raw(), 24, static_cast<int32_t>(r.in(0, height - 1)));
+        camera::setFloatKey(h.raw(), mt_key::kLivBodyFlag, live);
+        camera::setFloatKey(h.raw(), mt_key::kSseCompFlag, 1);
+        camera::setFloatKey(h.raw(), mt_key::kFsMapFlag, r.chance(70) ? 1 : 0);
+        camera::setFloatKey(h.raw(), mt_key::kPointX, static_cast<int32_t>(r.in(0, width - 1)));
+        camera::setFloatKey(h.raw(), mt_key::kPointY, static_cast<int32_t>(r.in(0, height - 1)));
         const int32_t level = r.chance(20) ? static_cast<int32_t>(r.in(0, 4)) : 6;
-        camera::setFloatKey(h.raw(), 35, level);
+        camera::setFloatKey(h.raw(), mt_key::kDebugLevel, level);
         int32_t rc = 0;
         int32_t rc2 = 0;
         float factor = -1.0f;
