@@ -82,6 +82,30 @@ constexpr uint32_t kIntBuildMonth = 11738;
 constexpr uint32_t kIntBuildDay = 11739;
 constexpr uint32_t kIntDistTempComp = 11740;     // + 16 p: 4 x i32, 1024 as 1
 
+// ---- legacy layouts (versions before 1026) ----
+// Converted into the float layout on installation. Byte 1 of the word at
+// kSensorType tells the form: 1 three ranges (of three lenses), 2 five gains.
+constexpr uint32_t kFirstWorkingVersion = 1026;
+constexpr uint32_t kLegacyFormThreeRange = 1;
+constexpr uint32_t kLegacyFormFiveGain = 2;
+constexpr uint32_t kLegacyMinTemp = 192;         // + 4 r, ranges 0..2
+constexpr uint32_t kLegacyMaxTemp = 204;         // + 4 r
+constexpr uint32_t kLegacyEntryTemp = 216;       // + 4 e: calibration sensor reading
+constexpr uint32_t kLegacyAtmTemp = 576;         // + 4 e
+constexpr uint32_t kLegacyResponse = 2676;       // + 128 e: R +0, B +4, O +8
+constexpr uint32_t kLegacyResponseStride = 128;
+constexpr uint32_t kLegacyGainRecord = 8436;     // + 64 s: G +0, then four words
+constexpr uint32_t kLegacyGainRecordStride = 64;
+constexpr uint32_t kLegacyLensRange = 11316;     // + 64 (3 l + r), 32 bytes as kLensRangeRecord
+constexpr uint32_t kLegacyLensRangeStride = 64;
+constexpr uint32_t kLegacyRateCoeff = 11892;     // + 32 e: two words
+constexpr uint32_t kLegacyRateCoeffStride = 32;
+constexpr uint32_t kLegacyModelText = 13332;     // 64 bytes
+constexpr uint32_t kLegacyWord12 = 13396;        // u32, becomes kWord12
+constexpr uint32_t kLegacyWord13400 = 13400;     // f32, becomes the first conversion word
+constexpr uint32_t kLegacySensorTempK = 13404;   // f32
+constexpr uint32_t kLegacySensorTempB = 13408;   // f32
+
 // Typed reads and writes at a byte offset of a calibration image. The block is
 // little-endian like every host this library runs on.
 template <typename T>

@@ -4,6 +4,12 @@
 // state was memoised; the plain runs are the memoised road. Time per point:
 // the reported time divided by 16384 (also given as the "per_point" counter,
 // in ns).
+//
+// BM_Fill_* is the table fill as a host sees it frame after frame: each
+// iteration first sends a new camera state (the cavity temperature of the
+// frame, alternating between two values), so the first call of the fill
+// recomputes the derived state and the other 16383 take the memo. The
+// reported time is that of one fill of 16384 entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +17,7 @@
 #include <vector>
 
 #include "algorithm/float/Handle.h"
+#include "algorithm/common/ConfigKeys.h"
 #include "algorithm/fixed/Handle.h"
 #include "tests/support/Camera.h"
 
@@ -118,6 +125,62 @@ void BM_ProcessOL_Planck_Recompute(benchmark::State& s) { floatTable<true>(s, MT
 void BM_ProcessFixed(benchmark::State& s) { fixedTable<false>(s); }
 void BM_ProcessFixed_Recompute(benchmark::State& s) { fixedTable<true>(s); }
 
+// One fill per iteration after a change of the camera state.
+template <class Value, class Point, class NewFrame>
+void timeFill(benchmark::State& state, Blocks* b, NewFrame newFrame, Point point)
+{
+    std::vector<Value> table(kGrays);
+    int32_t frame = 0;
+    for (auto _ : state) {
+        newFrame(frame++ % 2 == 0 ? 1500 : 1510);
+        for (uint32_t g = 0; g < kGrays; ++g) {
+            table[g] = point(g);
+        }
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["per_point"] =
+        benchmark::Counter(static_cast<double>(kGrays), benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+    delete b;
+}
+
+void floatFill(benchmark::State& state, int32_t (*run)(void*, int32_t, MT_POINT*), camera::Model model)
+{
+    Blocks* b = floatCamera(model);
+    MT_HANDLE* h = static_cast<MT_HANDLE*>(b->handle);
+    timeFill<float>(
+        state, b, [h](int32_t cavity) { camera::setFloatKey(h, mt_key::kCavityTemp, cavity); },
+        [h, run](uint32_t g) {
+            MT_POINT p = camera::floatPoint(g);
+            run(h, 0, &p);
+            return p.temperature;
+        });
+}
+
+void fixedFill(benchmark::State& state)
+{
+    Blocks* b = fixedCamera();
+    MTI_HANDLE* h = static_cast<MTI_HANDLE*>(b->handle);
+    timeFill<int32_t>(
+        state, b, [h](int32_t cavity) { camera::setFixedKey(h, mt_key::kCavityTemp, cavity); },
+        [h](uint32_t g) {
+            MTI_POINT p = camera::fixedPoint(g);
+            MTI_Process(h, 0, &p);
+            return p.temperature;
+        });
+}
+
+void BM_Fill_MT_Process_FourthPower(benchmark::State& s) { floatFill(s, MT_Process, camera::Model::FourthPower); }
+void BM_Fill_MT_Process_Planck(benchmark::State& s) { floatFill(s, MT_Process, camera::Model::Planck); }
+void BM_Fill_MT_Process_OL_FourthPower(benchmark::State& s) { floatFill(s, MT_Process_OL, camera::Model::FourthPower); }
+void BM_Fill_MT_Process_OL_Planck(benchmark::State& s) { floatFill(s, MT_Process_OL, camera::Model::Planck); }
+void BM_Fill_MTI_Process(benchmark::State& s) { fixedFill(s); }
+
+BENCHMARK(BM_Fill_MT_Process_FourthPower)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fill_MT_Process_Planck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fill_MT_Process_OL_FourthPower)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fill_MT_Process_OL_Planck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fill_MTI_Process)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Process_FourthPower)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Process_FourthPower_Recompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Process_Planck)->Unit(benchmark::kMicrosecond);

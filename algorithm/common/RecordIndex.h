@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "algorithm/CalibLayout.h"
+
 namespace mt_common {
 
 constexpr uint32_t kLastRecordIndex = 4;
@@ -38,6 +40,14 @@ template <class Handle>
 inline bool selectorsInBlock(const Handle* handle)
 {
     return handle->rangeIndex <= kLastRecordIndex && handle->gain <= kLastRecordIndex;
+}
+
+// Offset of the handle's current lens-range record in the calibration block.
+template <class Handle>
+inline uint32_t lensRangeRecordOffset(const Handle* handle)
+{
+    return mt_calib::kLensRangeRecord +
+           mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(handle), rangeIndex(handle));
 }
 
 }  // namespace mt_common

@@ -1,7 +1,8 @@
 #pragma once
 // Float to 32-bit integer by truncation toward zero. A plain cast of a value
 // outside the int32 range (or of NaN) is undefined; here every such value maps
-// to INT32_MIN, the value the reference arithmetic produces on such input.
+// to INT32_MIN, the "integer indefinite" value an x86 conversion gives, so the
+// result does not depend on the compiler.
 
 #include <cmath>
 #include <cstdint>

@@ -14,10 +14,6 @@ namespace mt_fixed {
 
 namespace {
 
-using mt_common::kCavityFromSensorModel;
-using mt_common::kSensorType178;
-using mt_common::kSensorType48;
-using mt_common::modelTextIs;
 using mt_common::signed14;
 
 // The cavity and sensor-1 words are converted in 16-bit arithmetic: the low
@@ -45,28 +41,9 @@ int32_t MT_ParseAdditionalLines(MTI_HANDLE* handle, const uint16_t* row0)
     const MT_CALIB_PARAM* calib = handle->calibParam;
     const int32_t k = mt_calib::i32(calib, mt_calib::kIntSensorTempK);
     const int32_t b = mt_calib::i32(calib, mt_calib::kIntSensorTempB);
-
-    if (handle->sensorType == kSensorType178) {
-        handle->curCavTemp = conv16(k, b, row0[1]);
-        handle->sensorTemp1 = mt_common::bits14(row0[0]);
-        return mt_common::decodeGain178(handle, row0);
-    }
-
-    handle->sensorTemp1 = conv16(k, b, row0[0]);
-    if (handle->sensorType == kSensorType48 && modelTextIs(calib, kCavityFromSensorModel)) {
-        handle->curCavTemp = handle->sensorTemp1;
-    } else {
-        handle->curCavTemp = conv16(k, b, row0[1]);
-    }
-    handle->sensorTemp4 = conv32(k, b, row0[2]);
-
-    const int32_t rc = mt_common::decodeSelectors(handle, row0);
-    if (rc != MT_OK) {
-        return rc;
-    }
-    handle->sensorTemp5 = conv32(k, b, row0[20]);
-    handle->sensorTemp2 = conv32(k, b, row0[27]);
-    return MT_OK;
+    return mt_common::parseRow0(
+        handle, row0, [k, b](uint16_t word) { return conv16(k, b, word); },
+        [k, b](uint16_t word) { return conv32(k, b, word); });
 }
 
 int32_t MT_DecodeAdditionalLines(MTI_HANDLE* handle, const void* lines)
@@ -74,12 +51,11 @@ int32_t MT_DecodeAdditionalLines(MTI_HANDLE* handle, const void* lines)
     if (handle == nullptr || lines == nullptr) {
         return MT_ERR_NULL;
     }
-    uint16_t row0[kAddLineRow0Words];
-    // The block is 4 x width bytes; row 0's 56 bytes must lie inside it.
-    if (4u * handle->width < sizeof(row0)) {
-        return MT_ERR_RANGE;
+    uint16_t row0[mt_common::kRow0Words];
+    const int32_t read = mt_common::readRow0(handle, lines, row0);
+    if (read != MT_OK) {
+        return read;
     }
-    std::memcpy(row0, lines, sizeof(row0));
     bumpStateEpoch(handle);
     mt_common::reorderRow0For178(handle->sensorType, row0);
     const int32_t rc = MT_ParseAdditionalLines(handle, row0);

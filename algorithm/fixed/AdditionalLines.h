@@ -10,9 +10,8 @@
 
 namespace mt_fixed {
 
-// Row 0 holds 28 16-bit words (56 bytes); the fixed-point handle has no
-// fields for row 1.
-constexpr uint32_t kAddLineRow0Words = 28;
+// Row 0 holds mt_common::kRow0Words 16-bit words; the fixed-point handle
+// has no fields for row 1.
 
 // Decodes row 0 (words in decoder order: for sensor type 178 words 0 and 1
 // swapped and the gain word at position 5). Temperatures in 1/50 degC.

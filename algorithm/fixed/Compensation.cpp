@@ -16,14 +16,12 @@ namespace mt_fixed {
 namespace {
 
 constexpr int64_t kGrayLimit = 600;
-constexpr char kHepModel[] = "TandroModelB3";
 
 // 64-bit products and sums wrap like the hardware instead of overflowing.
 using mt_common::add64;
 using mt_common::asr;
 using mt_common::mul64;
 
-using mt_common::modelTextIs;
 
 uint16_t clampTrnsmit(uint16_t t) { return std::clamp<uint16_t>(t, 10, 1000); }
 
@@ -96,7 +94,7 @@ int32_t MT_CompensateHEP_QOR(int32_t* result, int32_t curDiff, int32_t calibDiff
     }
     int64_t c1 = record->pHEPCoeff[2];
     int64_t c2 = record->pHEPCoeff[3];
-    if (handle->rangeIndex == 0 && handle->gain == 1 && modelTextIs(handle->calibParam, kHepModel)) {
+    if (mt_common::hepCoeffsReplaced(handle)) {
         c1 = 139264;  // 8.5 in Q14
         c2 = -49152;  // -3.0 in Q14
     }

@@ -11,7 +11,4 @@ namespace mt_fixed {
 // (t + 5) / divisor truncated toward zero, in 64 bits.
 int64_t MT_ConvertQ13(int32_t v, int64_t divisor);
 
-// Automatic gain of sensor type 178, on the integer raw reading in sensorTemp1.
-void MT_AutoSelectGain(MTI_HANDLE* handle);
-
 }  // namespace mt_fixed

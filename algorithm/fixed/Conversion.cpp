@@ -1,9 +1,10 @@
 #include "algorithm/fixed/Conversion.h"
-#include "algorithm/fixed/Transmittance.h"
 
 #include <cstdio>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/Constants.h"
+#include "algorithm/common/ConversionSteps.h"
 #include "algorithm/common/IntMath.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/fixed/Compensation.h"
@@ -11,13 +12,12 @@
 #include "algorithm/fixed/Kernels.h"
 #include "algorithm/fixed/Radiance.h"
 #include "algorithm/fixed/Response.h"
+#include "algorithm/fixed/Transmittance.h"
 
 namespace mt_fixed {
 
 namespace {
 
-constexpr uint32_t kSensorRaisedMax = 178;
-constexpr int32_t kGrayMax = 16383;
 constexpr int32_t kKelvinQ8 = 69926;        // 273.15 K in 1/256
 constexpr int64_t kKelvinQ12 = 1118822;     // 273.15 K in Q12
 constexpr int64_t kDesignKelvinQ12 = int64_t{1} << 22;  // 1024 K
@@ -32,33 +32,23 @@ using mt_common::mul64;
 using mt_common::sub32;
 using mt_common::sub64;
 
-// Calibrated limits of the current range, 1/256 degC. For sensor type 178 the
-// upper limit follows the cavity's rise over its calibration value, converted
-// from 1/50 to 1/256 degC, in both directions (as the floating-point variant).
+// Calibrated limits of the current range, 1/256 degC; the cavity's rise is
+// converted from 1/50 to 1/256 degC, in both directions (as the
+// floating-point variant).
 void rangeLimits(const MTI_HANDLE* h, int32_t* minTemp, int32_t* maxTemp)
 {
-    using namespace mt_calib;
-    const void* cal = h->calibParam;
-    const uint32_t r = h->rangeIndex;
-    *minTemp = i32(cal, kMinTemp + 4 * r);
-    int32_t maxT = i32(cal, kMaxTemp + 4 * r);
-    if (u32(cal, kSensorType) == kSensorRaisedMax) {
-        const uint32_t m = indexM(lensIndex(h), r, h->gain);
-        maxT = MT_RaiseMaxTemp178(maxT, h->curCavTemp, i32(cal, kCalibCavTemp + 4 * m));
-    }
-    *maxTemp = maxT;
+    mt_common::rangeLimits(
+        h, minTemp, maxTemp, [h](uint32_t offset) { return mt_calib::i32(h->calibParam, offset); },
+        [h](int32_t maxT, int32_t calibCavTemp) { return MT_RaiseMaxTemp178(maxT, h->curCavTemp, calibCavTemp); });
 }
-
 
 }  // namespace
 
 int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* h, const MTI_POINT* point)
 {
-    if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
-        return MT_ERR_NULL;
-    }
-    if (!mt_common::selectorsInBlock(h)) {
-        return MT_ERR_RANGE;
+    const int32_t checked = mt_common::checkConversion(out, h, point);
+    if (checked != MT_OK) {
+        return checked;
     }
     const bool trace = h->debugLevel <= 1;
     const auto g = static_cast<int32_t>(point->gray - static_cast<uint32_t>(h->curBaseGray));
@@ -117,14 +107,7 @@ int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* h, const MTI_POINT* point)
     int32_t minTemp = 0;
     int32_t maxTemp = 0;
     rangeLimits(h, &minTemp, &maxTemp);
-    int32_t status = MT_OK;
-    if (bbTemp > maxTemp) {
-        bbTemp = maxTemp;
-        status = MT_ST_ABOVE_MAX;
-    } else if (bbTemp < minTemp) {
-        bbTemp = minTemp;
-        status = MT_ST_BELOW_MIN;
-    }
+    const int32_t status = mt_common::clampToRange(&bbTemp, minTemp, maxTemp);
     bbTemp = mul32(bbTemp, 16);  // Q12 degC
     if (trace) {
         std::printf("MT_Gray2Temp: maxTemp = %d,\t\tminTemp = %d\n", maxTemp, minTemp);
@@ -152,11 +135,9 @@ int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* h, const MTI_POINT* point)
 
 int32_t MT_Temp2Gray(uint32_t* out, MTI_HANDLE* h, const MTI_POINT* point, uint16_t atmTrsmit)
 {
-    if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
-        return MT_ERR_NULL;
-    }
-    if (!mt_common::selectorsInBlock(h)) {
-        return MT_ERR_RANGE;
+    const int32_t checked = mt_common::checkConversion(out, h, point);
+    if (checked != MT_OK) {
+        return checked;
     }
     const int32_t temp = point->temperature;  // 1/256 degC
     if (static_cast<int64_t>(temp) + kKelvinQ8 < 1) {
@@ -187,12 +168,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MTI_HANDLE* h, const MTI_POINT* point, uint1
     int32_t minTemp = 0;
     int32_t maxTemp = 0;
     rangeLimits(h, &minTemp, &maxTemp);
-    int32_t status = MT_OK;
-    if (bbTemp >= maxTemp) {
-        status = MT_ST_ABOVE_MAX;
-    } else if (bbTemp < minTemp) {
-        status = MT_ST_BELOW_MIN;
-    }
+    const int32_t status = mt_common::rangeStatus(bbTemp, minTemp, maxTemp);
 
     // Milli-kelvin for the response; a value that would not fit the 32-bit
     // arithmetic is outside the design.
@@ -209,7 +185,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MTI_HANDLE* h, const MTI_POINT* point, uint1
         return rc;
     }
     const int32_t gray = add32(h->curBaseGray, ratedLinear(h, g0));
-    *out = gray < 0 ? 0u : (gray > kGrayMax ? static_cast<uint32_t>(kGrayMax) : static_cast<uint32_t>(gray));
+    *out = mt_common::clampGray(gray);
     return status;
 }
 

@@ -14,7 +14,8 @@
 namespace mt_fixed {
 
 // *out = object temperature in 1/64 degC for point->gray. Uses the per-point
-// constants MTI_CalcBBObjParam stored for this point and its transmittance.
+// constants MTI_CalcBBObjParam stored for this point and its transmittance
+// (the floating-point twin takes the transmittance as an argument instead).
 // Returns 0, -300 or -301 with *out written (clamped blackbody temperature),
 // -19 with *out untouched, -21 for a null argument.
 int32_t MT_Gray2Temp(int32_t* out, MTI_HANDLE* handle, const MTI_POINT* point);

@@ -3,19 +3,18 @@
 
 #include <cstring>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
-#include "algorithm/float/Handle.h"
+#include "algorithm/common/HandleSetup.h"
 
 namespace mt_fixed {
 namespace {
 
+// Range limits in 1/256 degC: -40, -40, 180, 650 (the floating-point
+// default block starts at -60 degC: each as its variant's camera sets).
 void writeDefaultCalib(MT_CALIB_PARAM* calib)
 {
-    std::memset(calib, 0, sizeof(*calib));
-    mt_calib::write<uint32_t>(calib, mt_calib::kVersion, 1028u);
-    mt_calib::write<uint32_t>(calib, mt_calib::kLength, MT_CALIB_SIZE);
-    mt_calib::write<uint32_t>(calib, mt_calib::kSensorType, 32u);
-    // Range limits in 1/256 degC: -40, -40, 180, 650.
+    mt_common::writeDefaultCalibHeader(calib);
     mt_calib::write<int32_t>(calib, mt_calib::kMinTemp + 0, -10240);
     mt_calib::write<int32_t>(calib, mt_calib::kMinTemp + 4, -10240);
     mt_calib::write<int32_t>(calib, mt_calib::kMaxTemp + 0, 46080);
@@ -26,15 +25,9 @@ void writeDefaultCalib(MT_CALIB_PARAM* calib)
 
 void MTI_SetDefaults(MTI_HANDLE* h)
 {
-    h->autoGainState = 2;
-    h->lensType = 0;
-    h->debugLevel = 6;
+    mt_common::setSharedDefaults(h);
     h->cavOptTempFlag = 0;
     h->calibVersionMax = 1030;
-    h->cfgParam14 = 1;
-    h->cfgParam30 = 1;
-    h->sensorType = 32;
-    h->curBaseGray = 8192;
     h->emiss = 970;
     h->refTemp = 20000;
     h->curOptTrnsmit = 1000;
@@ -42,19 +35,14 @@ void MTI_SetDefaults(MTI_HANDLE* h)
     h->rspnsRate1 = 16384;
     h->rspnsRate2 = 0;
     h->envParam = MTI_ENV_PARAM{1000, 60, 0, 1000, 30, 10000, 16384, 0};
-    h->gain = 2;
-    h->rangeIndex = 0;
     h->sensorTemp1 = 1250;
     h->sensorTemp2 = 1250;
     h->curCavTemp = 1250;
     h->sensorTemp4 = 1250;
     h->sensorTemp5 = 1250;
-    h->pointX = h->width / 2u;
-    h->pointY = h->height / 2u;
     h->refTargetTemp = 2560;
     h->refTargetEmiss = 970;
     h->refTargetDistance = 2000;
-    h->cfgParam38 = 1;
     h->cfgParam50 = 25000;
     h->distempCompFlag = 1;
     writeDefaultCalib(h->calibParam);
@@ -67,35 +55,26 @@ using namespace mt_fixed;
 extern "C" int32_t MTI_Create(const MTI_CREATE_PARAM* param, _MEM_TAB* table, void** handle)
 {
     if (param == nullptr || handle == nullptr || table == nullptr) return MT_ERR_NULL;
-    const int32_t rc = mt_float::MT_CheckMemTab(table);
+    const int32_t rc = mt_common::MT_CheckMemTab(table);
     if (rc != MT_OK) return rc;
-    const auto w = static_cast<int32_t>(param->width);
-    const auto hgt = static_cast<int32_t>(param->height);
-    // The handle keeps 16 bits of each dimension.
-    if (w < 32 || hgt < 32 || w > 65535 || hgt > 65535) return MT_ERR_SIZE;
+    if (!mt_common::frameSideValid(param->width) || !mt_common::frameSideValid(param->height)) return MT_ERR_SIZE;
     if (table[0].size < kBlock0Size) return MT_ERR_TOO_SMALL;
     if (table[1].size > 2147483647u) return MT_ERR_TOO_SMALL;
 
-    uint8_t* block0 = static_cast<uint8_t*>(table[0].base);
-    std::memset(block0, 0, kHandleBytes);
-    auto* h = reinterpret_cast<MTI_HANDLE*>(block0);
-    h->width = static_cast<uint16_t>(w);
-    h->height = static_cast<uint16_t>(hgt);
-    h->createWidth = h->width;
-    h->createHeight = h->height;
-    h->calibParam = reinterpret_cast<MT_CALIB_PARAM*>(block0 + kCalibAreaOffset);
+    auto* h = mt_common::placeHandle<MTI_HANDLE>(table[0].base, kHandleBytes, kCalibAreaOffset, param->width,
+                                                 param->height);
     MTI_SetDefaults(h);
-    *handle = block0;
+    *handle = h;
     return MT_OK;
 }
 
 extern "C" int32_t MTI_CloneHandle(void* dst, const void* src)
 {
-    if (dst == nullptr || src == nullptr) return MT_ERR_NULL;
     auto* d = static_cast<MTI_HANDLE*>(dst);
     const auto* s = static_cast<const MTI_HANDLE*>(src);
-    if (d->createWidth != s->createWidth || d->createHeight != s->createHeight) return MT_ERR_SIZE;
-    if (d == s) return MT_OK;
+    bool same = false;
+    const int32_t rc = mt_common::checkClone(d, s, &same);
+    if (rc != MT_OK || same) return rc;
     MT_CALIB_PARAM* const calib = d->calibParam;
     std::memcpy(d, s, kHandleBytes);
     d->calibParam = calib;

@@ -5,6 +5,7 @@
 
 #include "algorithm/MTLib.h"
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/HandleSetup.h"
 #include "algorithm/common/RecordIndex.h"
 
 namespace mt_fixed {
@@ -16,19 +17,13 @@ constexpr uint32_t kHandleBytes = 496;
 // Field defaults and the default (integer-layout) calibration block.
 void MTI_SetDefaults(MTI_HANDLE* handle);
 
-// Lens and range record selection (an index above 4 selects record 0).
-inline uint32_t lensIndex(const MTI_HANDLE* handle) { return mt_common::lensIndex(handle); }
-inline uint32_t rangeIndex(const MTI_HANDLE* handle) { return mt_common::rangeIndex(handle); }
-inline uint32_t gainIndex(const MTI_HANDLE* handle) { return mt_common::gainIndex(handle); }
+// Record selection (an index above 4 selects record 0), shared by both
+// handle types.
+using mt_common::gainIndex;
+using mt_common::lensIndex;
+using mt_common::lensRangeRecordOffset;
+using mt_common::rangeIndex;
 
-// Offset of the integer-layout lens-range record of the handle's lens and range.
-inline uint32_t lensRangeRecordOffset(const MTI_HANDLE* handle)
-{
-    return mt_calib::kLensRangeRecord +
-           mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(handle), rangeIndex(handle));
-}
-
-// Invalidates state derived from configuration, calibration and additional lines.
-inline void bumpStateEpoch(MTI_HANDLE* handle) { ++handle->stateEpoch; }
+using mt_common::bumpStateEpoch;
 
 }  // namespace mt_fixed

@@ -21,8 +21,8 @@ using mt_common::saturateInt32;
 
 // v x 2^bits / 2^e, truncated, for v > 0: the mantissa of v normalised to
 // [2^(bits-1), 2^bits) when e = floorLog2(v) + 1 (or [2^bits, 2^(bits+1))
-// when e = floorLog2(v)). A shift is exact where the double product of the
-// reference formula is, and never overflows where that product would.
+// when e = floorLog2(v)). A shift is exact where the product v x 2^bits / 2^e
+// formed in double would be, and never overflows where that product would.
 uint64_t normalise(uint64_t v, int e, int bits)
 {
     return e >= bits ? (v >> (e - bits)) : (v << (bits - e));

@@ -23,7 +23,10 @@ namespace mt_fixed {
 // fails with -19 rather than using the previous point's constants.
 int32_t MTI_CalcBBObjParam(void* handle, const MTI_POINT* point, uint16_t atmTrsmit);
 
-// Blackbody to object with the constants MTI_CalcBBObjParam stored: bbTemp in
+// Blackbody to object with the constants MTI_CalcBBObjParam stored. Unlike
+// the floating-point twin it takes neither the point nor the transmittance:
+// the point's part of the balance is formed once per point in the handle,
+// where the conversion (and its trace) reads it. bbTemp in
 // Q12 degC, *out in 1/256 degC. Returns 0, -19 (no positive signal, eps tau
 // of 0, outside the design), -21 for a null out or handle.
 int32_t MT_BBtemp2Objtemp(int32_t* out, void* handle, int32_t bbTemp);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/IntMath.h"
 #include "algorithm/fixed/Handle.h"
@@ -96,7 +97,7 @@ int32_t MT_CalcRealRespnsCoeff(MTI_HANDLE* h)
     if (MT_ResponseEXP(&g0, coeff, milliKelvin, useF) != 0) {
         return MT_ERR_RESPONSE;
     }
-    if (static_cast<uint32_t>(g0) > 16383u) {
+    if (static_cast<uint32_t>(g0) > static_cast<uint32_t>(mt_common::kMaxGray)) {
         return MT_ERR_RESPONSE;
     }
     h->calibBaseGray = static_cast<uint32_t>(g0);

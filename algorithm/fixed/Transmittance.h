@@ -14,6 +14,8 @@ namespace mt_fixed {
 // or stores the model's Q14 transmittance in env->atmTrsmit. Returns 0, -305
 // when the model gives no transmittance (env->atmTrsmit keeps its old value).
 // A lens or range index above 4 selects record 0.
+// The floating-point twin is MT_SetAtmTrsmit; each keeps the name its trace
+// lines print.
 int32_t MT_CalcAtmTrsmit(void* handle, MTI_ENV_PARAM* env);
 
 // True when the distance-temperature compensation replaces the model for the

@@ -8,16 +8,6 @@
 
 namespace mt_float {
 
-namespace {
-
-using mt_common::kCavityFromSensorModel;
-using mt_common::kSensorType178;
-using mt_common::kSensorType48;
-using mt_common::modelTextIs;
-using mt_common::signed14;
-
-}  // namespace
-
 int32_t MT_ParseAdditionalLines(MT_HANDLE* handle, const uint16_t* row0)
 {
     if (handle == nullptr || row0 == nullptr || handle->calibParam == nullptr) {
@@ -26,30 +16,8 @@ int32_t MT_ParseAdditionalLines(MT_HANDLE* handle, const uint16_t* row0)
     const MT_CALIB_PARAM* calib = handle->calibParam;
     const float k = mt_calib::f32(calib, mt_calib::kSensorTempK);
     const float b = mt_calib::f32(calib, mt_calib::kSensorTempB);
-    auto conv = [k, b](uint16_t word) { return k * static_cast<float>(signed14(word)) + b; };
-
-    if (handle->sensorType == kSensorType178) {
-        handle->curCavTemp = conv(row0[1]);
-        handle->sensorTemp1 = static_cast<float>(mt_common::bits14(row0[0]));
-        return mt_common::decodeGain178(handle, row0);
-    }
-
-    handle->sensorTemp1 = conv(row0[0]);
-    if (handle->sensorType == kSensorType48 && modelTextIs(calib, kCavityFromSensorModel)) {
-        // This model has no cavity sensor of its own; sensor 1 sits in the cavity.
-        handle->curCavTemp = handle->sensorTemp1;
-    } else {
-        handle->curCavTemp = conv(row0[1]);
-    }
-    handle->sensorTemp4 = conv(row0[2]);
-
-    const int32_t rc = mt_common::decodeSelectors(handle, row0);
-    if (rc != MT_OK) {
-        return rc;
-    }
-    handle->sensorTemp5 = conv(row0[20]);
-    handle->sensorTemp2 = conv(row0[27]);
-    return MT_OK;
+    auto conv = [k, b](uint16_t word) { return k * static_cast<float>(mt_common::signed14(word)) + b; };
+    return mt_common::parseRow0(handle, row0, conv, conv);
 }
 
 int32_t MT_ParseAdditionalLinesExt(MT_HANDLE* handle, const uint32_t* row1, uint32_t wordCount)
@@ -102,11 +70,11 @@ extern "C" int32_t MT_SetAdditionalLines(void* handle, const void* lines)
     // The block is two rows of `width` 16-bit words: 4 x width bytes, and
     // nothing past that is read.
     const uint32_t blockBytes = 4u * h->width;
-    uint16_t row0[mt_float::kAddLineRow0Words];
-    if (blockBytes < sizeof(row0)) {
-        return MT_ERR_RANGE;
+    uint16_t row0[mt_common::kRow0Words];
+    const int32_t read = mt_common::readRow0(h, bytes, row0);
+    if (read != MT_OK) {
+        return read;
     }
-    std::memcpy(row0, bytes, sizeof(row0));
 
     const uint32_t row1Offset = 4u * (h->width / 2u);
     uint32_t row1Words = (blockBytes - row1Offset) / 4u;

@@ -8,11 +8,11 @@
 
 namespace mt_float {
 
-// Row 0 holds 28 16-bit words (56 bytes); row 1 up to 19 32-bit words.
-constexpr uint32_t kAddLineRow0Words = 28;
+// Row 0 holds mt_common::kRow0Words 16-bit words; row 1 up to 19 32-bit
+// words (the fixed-point handle has no fields for row 1).
 constexpr uint32_t kAddLineRow1Words = 19;
 
-// Decodes row 0. `row0` holds kAddLineRow0Words words in decoder order: for
+// Decodes row 0. `row0` holds mt_common::kRow0Words words in decoder order: for
 // sensor type 178 the caller has already swapped words 0 and 1 and moved the
 // gain word to position 5. 0, -21, or -19 at the first word out of range
 // (fields decoded before it keep their new values).

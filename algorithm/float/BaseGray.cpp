@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/IntMath.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Compensation.h"
 #include "algorithm/float/Handle.h"
-#include "algorithm/float/Response.h"
+#include "algorithm/float/ResponseCurve.h"
 
 namespace mt_float {
 
@@ -15,9 +16,9 @@ namespace {
 
 constexpr uint32_t kLastRiseVersion = 1028;  // later versions compensate HEP
 constexpr uint32_t kSensorQuadratic = 16;
-constexpr uint32_t kSensorRaw = 178;
+using mt_common::kSensorType178;
 constexpr float kHighRangeMax = 1100.0f;
-constexpr int32_t kGrayMax = 16383;
+using mt_common::kMaxGray;
 
 // The gray sums wrap in 32 bits.
 using mt_common::add32;
@@ -123,6 +124,8 @@ int32_t opticsAndOffsets(MT_HANDLE* h, const Context& c, int32_t* hep, Tail* t)
     float curOptTemp = h->curOptTemp;
     if (h->cavOptTempFlag != 0) {
         curOptTemp = h->curCavTemp - h->cavOptTempOffset;
+        // -40..250 degC, the range of key 21; the fixed-point variant keeps
+        // its optics to -40..80 degC.
         if (!(curOptTemp >= -40.0f && curOptTemp <= 250.0f)) {
             if (h->debugLevel <= 4) {
                 std::printf("curOptcTemp is error! OptcTemp = %.2f\n", static_cast<double>(curOptTemp));
@@ -182,7 +185,7 @@ void traceCoefficients(const MT_HANDLE* h)
 // is refused and none of them is stored.
 int32_t storeBaseGray(MT_HANDLE* h, const Context& c, int32_t base, int32_t hep, const Tail& t)
 {
-    if (base < 0 || base > kGrayMax) {
+    if (base < 0 || base > kMaxGray) {
         return MT_ERR_BASE_GRAY;
     }
     if (c.trace) {
@@ -218,7 +221,7 @@ int32_t MT_CalcBaseGray(MT_HANDLE* h)
             base0 = add32(static_cast<int32_t>(h->calibBaseGray),
                           mt_common::truncToInt32(hepCoeff[1] * (c.deltaT * c.deltaT) + hepCoeff[0] * c.deltaT));
             break;
-        case kSensorRaw: {
+        case kSensorType178: {
             int32_t cavGray = 0;
             rc = responseGray(h, c, h->curCavTemp + 273.15f, &cavGray);
             if (rc != MT_OK) {
@@ -304,7 +307,7 @@ int32_t MT_CalcBaseGray_OL(MT_HANDLE* h)
     switch (u32(c.cal, kSensorType)) {
         case kSensorQuadratic:
             break;
-        case kSensorRaw:
+        case kSensorType178:
             rc = MT_CompensateRise(&hep, h->cavAtmDiff, c.calibRise, &c.rec);
             if (rc != MT_OK) {
                 return rc;

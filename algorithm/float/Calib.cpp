@@ -6,9 +6,10 @@
 #include <initializer_list>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/Constants.h"
 #include "algorithm/common/VersionText.h"
 #include "algorithm/float/Handle.h"
-#include "algorithm/float/Response.h"
+#include "algorithm/float/ResponseCurve.h"
 
 namespace mt_float {
 namespace {
@@ -91,32 +92,33 @@ int32_t MT_ConvertIntCalib(MT_HANDLE* handle, const void* src)
 int32_t MT_ConvertLegacyCalib(MT_CALIB_PARAM* area, const void* src)
 {
     void* dst = area;
-    const float k = S(src, 13404);
-    const float b = S(src, 13408);
-    const uint32_t form = (u32(src, 8) >> 8) & 0xFFu;
+    const float k = S(src, kLegacySensorTempK);
+    const float b = S(src, kLegacySensorTempB);
+    const uint32_t form = (u32(src, kSensorType) >> 8) & 0xFFu;
 
-    write<uint32_t>(dst, kVersion, 1026u);
+    write<uint32_t>(dst, kVersion, kFirstWorkingVersion);
     write<uint32_t>(dst, kLength, MT_CALIB_SIZE);
-    write<uint32_t>(dst, kSensorType, form == 1 ? 16u : 178u);
-    write<uint32_t>(dst, kWord12, u32(src, 13396));
-    std::memcpy(static_cast<uint8_t*>(dst) + kModelText, static_cast<const uint8_t*>(src) + 13332, kModelTextSize);
+    write<uint32_t>(dst, kSensorType, form == kLegacyFormThreeRange ? 16u : mt_common::kSensorType178);
+    write<uint32_t>(dst, kWord12, u32(src, kLegacyWord12));
+    std::memcpy(static_cast<uint8_t*>(dst) + kModelText, static_cast<const uint8_t*>(src) + kLegacyModelText, kModelTextSize);
     for (uint32_t r = 0; r < 3; ++r) {
-        write<float>(dst, kMinTemp + 4 * r, S(src, 192 + 4 * r));
-        write<float>(dst, kMaxTemp + 4 * r, S(src, 204 + 4 * r));
+        write<float>(dst, kMinTemp + 4 * r, S(src, kLegacyMinTemp + 4 * r));
+        write<float>(dst, kMaxTemp + 4 * r, S(src, kLegacyMaxTemp + 4 * r));
     }
     for (uint32_t l = 0; l < 3; ++l) {
         for (uint32_t r = 0; r < 3; ++r) {
             std::memcpy(static_cast<uint8_t*>(dst) + kLensRangeRecord + kLensRangeRecordStride * indexP(l, r),
-                        static_cast<const uint8_t*>(src) + 11316 + 64 * (3 * l + r), 32);
+                        static_cast<const uint8_t*>(src) + kLegacyLensRange + kLegacyLensRangeStride * (3 * l + r),
+                        kLensRangeRecordStride);
         }
     }
     write<float>(dst, kSensorTempK, k);
     write<float>(dst, kSensorTempB, b);
     write<float>(dst, kCalibOptTrnsmit, 1.0f);
-    const float conv[7] = {S(src, 13400), 0.18f, 0.12f, 0.06f, 0.0f, 5.0f, 10.0f};
+    const float conv[7] = {S(src, kLegacyWord13400), 0.18f, 0.12f, 0.06f, 0.0f, 5.0f, 10.0f};
     for (uint32_t i = 0; i < 7; ++i) write<float>(dst, kConvWords + 4 * i, conv[i]);
 
-    const bool fiveGain = form == 2;
+    const bool fiveGain = form == kLegacyFormFiveGain;
     const uint32_t entries = fiveGain ? 10 : 15;
     for (uint32_t n = 0; n < entries; ++n) {
         const uint32_t rr = kRespnsRecord + kRespnsRecordStride * n;
@@ -126,28 +128,28 @@ int32_t MT_ConvertLegacyCalib(MT_CALIB_PARAM* area, const void* src)
         write<float>(dst, pc, 0.0f);
         write<float>(dst, pc + 4, 1.0f);
         if (!fiveGain) {
-            write<float>(dst, kCalibCavTemp + 4 * n, k * S(src, 216 + 4 * n));
-            write<float>(dst, kCalibAtmTemp + 4 * n, S(src, 576 + 4 * n));
-            write<float>(dst, rr, S(src, 2676 + 128 * n));
-            write<float>(dst, rr + 4, S(src, 2680 + 128 * n));
-            write<float>(dst, rr + 8, S(src, 2684 + 128 * n));
-            write<float>(dst, bg, S(src, 11896 + 32 * n) / k);
-            write<float>(dst, bg + 4, S(src, 11892 + 32 * n) / (k * k));
+            write<float>(dst, kCalibCavTemp + 4 * n, k * S(src, kLegacyEntryTemp + 4 * n));
+            write<float>(dst, kCalibAtmTemp + 4 * n, S(src, kLegacyAtmTemp + 4 * n));
+            write<float>(dst, rr, S(src, kLegacyResponse + kLegacyResponseStride * n));
+            write<float>(dst, rr + 4, S(src, kLegacyResponse + kLegacyResponseStride * n + 4));
+            write<float>(dst, rr + 8, S(src, kLegacyResponse + kLegacyResponseStride * n + 8));
+            write<float>(dst, bg, S(src, kLegacyRateCoeff + kLegacyRateCoeffStride * n + 4) / k);
+            write<float>(dst, bg + 4, S(src, kLegacyRateCoeff + kLegacyRateCoeffStride * n) / (k * k));
             write<float>(dst, rc, 0.0f);
             write<float>(dst, rc + 4, 0.0f);
             continue;
         }
         const uint32_t s = n < 5 ? n : 5;
-        const float cav = k * S(src, 8444 + 64 * s) + S(src, 576 + 4 * s);
-        write<float>(dst, kCalibSensorTemp1 + 4 * n, S(src, 216 + 4 * s));
+        const float cav = k * S(src, kLegacyGainRecord + kLegacyGainRecordStride * s + 8) + S(src, kLegacyAtmTemp + 4 * s);
+        write<float>(dst, kCalibSensorTemp1 + 4 * n, S(src, kLegacyEntryTemp + 4 * s));
         write<float>(dst, kCalibCavTemp + 4 * n, cav);
-        write<float>(dst, kCalibAtmTemp + 4 * n, S(src, 576 + 4 * s));
-        const float R = S(src, 2676 + 128 * s);
-        const float B = S(src, 2680 + 128 * s);
-        float O = S(src, 2684 + 128 * s);
+        write<float>(dst, kCalibAtmTemp + 4 * n, S(src, kLegacyAtmTemp + 4 * s));
+        const float R = S(src, kLegacyResponse + kLegacyResponseStride * s);
+        const float B = S(src, kLegacyResponse + kLegacyResponseStride * s + 4);
+        float O = S(src, kLegacyResponse + kLegacyResponseStride * s + 8);
         // Re-anchor the offset so the response meets the gray G recorded at
         // the calibration cavity temperature of entry s.
-        const float G = S(src, 8436 + 64 * s);
+        const float G = S(src, kLegacyGainRecord + kLegacyGainRecordStride * s);
         const float T = f32(dst, kCalibCavTemp + 4 * s) + 273.15f;
         int32_t fit = 0;
         if (MT_ResponseGray(R, B, O, 0.0f, false, T, &fit) == MT_OK) {
@@ -156,12 +158,12 @@ int32_t MT_ConvertLegacyCalib(MT_CALIB_PARAM* area, const void* src)
         write<float>(dst, rr, R);
         write<float>(dst, rr + 4, B);
         write<float>(dst, rr + 8, O);
-        write<float>(dst, bg, S(src, 8440 + 64 * s) / 100000.0f * 100.0f);
-        write<float>(dst, bg + 4, k * S(src, 8444 + 64 * s));
-        write<float>(dst, bg + 8, S(src, 8448 + 64 * s) / 100.0f / k);
-        write<float>(dst, bg + 12, S(src, 8452 + 64 * s) / 100.0f / k);
-        write<float>(dst, rc, S(src, 11892 + 32 * s));
-        write<float>(dst, rc + 4, S(src, 11896 + 32 * s));
+        write<float>(dst, bg, S(src, kLegacyGainRecord + kLegacyGainRecordStride * s + 4) / 100000.0f * 100.0f);
+        write<float>(dst, bg + 4, k * S(src, kLegacyGainRecord + kLegacyGainRecordStride * s + 8));
+        write<float>(dst, bg + 8, S(src, kLegacyGainRecord + kLegacyGainRecordStride * s + 12) / 100.0f / k);
+        write<float>(dst, bg + 12, S(src, kLegacyGainRecord + kLegacyGainRecordStride * s + 16) / 100.0f / k);
+        write<float>(dst, rc, S(src, kLegacyRateCoeff + kLegacyRateCoeffStride * s));
+        write<float>(dst, rc + 4, S(src, kLegacyRateCoeff + kLegacyRateCoeffStride * s + 4));
     }
     return MT_OK;
 }
@@ -183,7 +185,7 @@ extern "C" int32_t MT_SetCalibParam(void* handle, const void* calib)
     } else {
         const uint32_t version = mt_calib::u32(calib, mt_calib::kVersion);
         if (version > h->calibVersionMax) return MT_ERR_CALIB_VERSION;
-        if (version < 1026) {
+        if (version < mt_calib::kFirstWorkingVersion) {
             MT_ConvertLegacyCalib(h->calibParam, calib);
         } else {
             const uint32_t length = mt_calib::u32(calib, mt_calib::kLength);
@@ -227,7 +229,7 @@ extern "C" int32_t MT_SetLensCalibParam(void* handle, const MT_LENS_CALIB_PARAM*
     auto* h = static_cast<MT_HANDLE*>(handle);
     for (int k = 0; k < 4; ++k) {
         const float ratio = static_cast<float>(lens->ratio[k]) / 100000.0f;
-        if (!(ratio >= 0.0f && ratio <= 1.0f) || lens->gray[k] > 16383u) return MT_ERR_RANGE;
+        if (!(ratio >= 0.0f && ratio <= 1.0f) || lens->gray[k] > static_cast<uint32_t>(mt_common::kMaxGray)) return MT_ERR_RANGE;
     }
     std::memcpy(h->lensCalibArea, lens, sizeof(*lens));
     bumpStateEpoch(h);

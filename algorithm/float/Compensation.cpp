@@ -7,16 +7,14 @@
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/CalibRecord.h"
 #include "algorithm/common/Truncate.h"
-#include "algorithm/float/Response.h"
+#include "algorithm/float/ResponseCurve.h"
 
 namespace mt_float {
 
 namespace {
 
 constexpr float kGrayLimit = 600.0f;
-constexpr char kHepModel[] = "TandroModelB3";
 
-using mt_common::modelTextIs;
 
 // (K^4 (1 - tau) + Kref^4 tau)^(1/4): the window's temperature as the
 // detector sees it through a partly transparent window.
@@ -82,9 +80,7 @@ int32_t MT_CompensateHEP_QOR(int32_t* result, float curDiff, float calibDiff, co
     }
     float c1 = record->pHEPCoeff[2];
     float c2 = record->pHEPCoeff[3];
-    // This model's range-0 gain-1 records carry unusable HEP terms; its
-    // measured coefficients replace them.
-    if (handle->rangeIndex == 0 && handle->gain == 1 && modelTextIs(handle->calibParam, kHepModel)) {
+    if (mt_common::hepCoeffsReplaced(handle)) {
         c1 = 8.5f;
         c2 = -3.0f;
     }

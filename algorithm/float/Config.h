@@ -7,8 +7,7 @@
 
 namespace mt_float {
 
-// Automatic gain of sensor type 178 (key 11 with value 0): hysteresis on the
-// raw reading in sensorTemp1 between 6417 and 6765; gain follows autoGainState.
-void MT_AutoSelectGain(MT_HANDLE* handle);
+// The three calls are MT_CheckConfig, MT_SetConfig and MT_GetConfig
+// (MTLib.h); the keys are named in common/ConfigKeys.h.
 
 }  // namespace mt_float

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "algorithm/float/TargetSize.h"
+#include "algorithm/float/SseFactor.h"
 
 namespace mt_float {
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/Constants.h"
+#include "algorithm/common/ConversionSteps.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Handle.h"
 #include "algorithm/float/Radiance.h"
@@ -12,24 +14,14 @@ namespace mt_float {
 
 namespace {
 
-constexpr float kEps = 1.1920929e-7f;  // 2^-23: below this a term counts as zero
-constexpr uint32_t kSensorRaisedMax = 178;
-constexpr int32_t kGrayMax = 16383;
+using mt_common::kFloatEpsilon;  // below it a term counts as zero
 
-// Calibrated limits of the current range, degC. For sensor type 178 the upper
-// limit follows the cavity's rise over its calibration value.
+// Calibrated limits of the current range, degC.
 void rangeLimits(const MT_HANDLE* h, float* minTemp, float* maxTemp)
 {
-    using namespace mt_calib;
-    const void* cal = h->calibParam;
-    const uint32_t r = h->rangeIndex;
-    *minTemp = f32(cal, kMinTemp + 4 * r);
-    float maxT = f32(cal, kMaxTemp + 4 * r);
-    if (u32(cal, kSensorType) == kSensorRaisedMax) {
-        const uint32_t m = indexM(lensIndex(h), r, h->gain);
-        maxT = (h->curCavTemp - f32(cal, kCalibCavTemp + 4 * m)) + maxT;
-    }
-    *maxTemp = maxT;
+    mt_common::rangeLimits(
+        h, minTemp, maxTemp, [h](uint32_t offset) { return mt_calib::f32(h->calibParam, offset); },
+        [h](float maxT, float calibCavTemp) { return (h->curCavTemp - calibCavTemp) + maxT; });
 }
 
 // Truncation toward zero that saturates instead of mapping an out-of-range
@@ -49,11 +41,9 @@ int32_t truncSaturating(float v)
 int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmTrsmit)
 {
     using namespace mt_calib;
-    if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
-        return MT_ERR_NULL;
-    }
-    if (!mt_common::selectorsInBlock(h)) {
-        return MT_ERR_RANGE;
+    const int32_t checked = mt_common::checkConversion(out, h, point);
+    if (checked != MT_OK) {
+        return checked;
     }
     const void* cal = h->calibParam;
     const bool trace = h->debugLevel <= 1;
@@ -76,14 +66,14 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
     const float r2 = h->rspnsRate2;
     bool haveY = true;
     float y = 0.0f;
-    if (r2 > -kEps && r2 < kEps) {
+    if (r2 > -kFloatEpsilon && r2 < kFloatEpsilon) {
         y = g / r1;
     } else {
         const float disc = 4.0f * r2 * g + r1 * r1;
-        if (disc > -kEps && disc < kEps) {
+        if (disc > -kFloatEpsilon && disc < kFloatEpsilon) {
             return MT_ERR_RANGE;
         }
-        if (disc <= -kEps) {
+        if (disc <= -kFloatEpsilon) {
             haveY = false;  // no real root: fails at the inverse response below
         } else {
             y = (std::sqrt(disc) - r1) / (2.0f * r2);
@@ -104,7 +94,7 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
     if (ok) {
         const float z = h->R / (yf - h->O) + f;
         lz = std::log(static_cast<double>(z));
-        ok = z >= 1.0f && !(std::fabs(lz) < static_cast<double>(kEps));  // a NaN z fails too
+        ok = z >= 1.0f && !(std::fabs(lz) < static_cast<double>(kFloatEpsilon));  // a NaN z fails too
     }
     if (!ok) {
         if (h->debugLevel <= 4) {
@@ -117,14 +107,7 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
     float minTemp = 0.0f;
     float maxTemp = 0.0f;
     rangeLimits(h, &minTemp, &maxTemp);
-    int32_t status = MT_OK;
-    if (bbTemp > maxTemp) {
-        bbTemp = maxTemp;
-        status = MT_ST_ABOVE_MAX;
-    } else if (bbTemp < minTemp) {
-        bbTemp = minTemp;
-        status = MT_ST_BELOW_MIN;
-    }
+    const int32_t status = mt_common::clampToRange(&bbTemp, minTemp, maxTemp);
     if (trace) {
         std::printf("MT_Gray2Temp: bbTemp = %.2f\n", static_cast<double>(bbTemp));
     }
@@ -144,11 +127,9 @@ int32_t MT_Gray2Temp(float* out, MT_HANDLE* h, const MT_POINT* point, float atmT
 int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float atmTrsmit)
 {
     using namespace mt_calib;
-    if (out == nullptr || h == nullptr || point == nullptr || h->calibParam == nullptr) {
-        return MT_ERR_NULL;
-    }
-    if (!mt_common::selectorsInBlock(h)) {
-        return MT_ERR_RANGE;
+    const int32_t checked = mt_common::checkConversion(out, h, point);
+    if (checked != MT_OK) {
+        return checked;
     }
     const void* cal = h->calibParam;
     const float objTemp = h->intTempInputFlag == 1
@@ -166,12 +147,7 @@ int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float a
     float minTemp = 0.0f;
     float maxTemp = 0.0f;
     rangeLimits(h, &minTemp, &maxTemp);
-    int32_t status = MT_OK;
-    if (bbTemp >= maxTemp) {
-        status = MT_ST_ABOVE_MAX;
-    } else if (bbTemp < minTemp) {
-        status = MT_ST_BELOW_MIN;
-    }
+    const int32_t status = mt_common::rangeStatus(bbTemp, minTemp, maxTemp);
 
     const float kelvin = bbTemp + 273.15f;
     if (!(kelvin >= 0.0001f)) {
@@ -180,14 +156,14 @@ int32_t MT_Temp2Gray(uint32_t* out, MT_HANDLE* h, const MT_POINT* point, float a
     const float f = mt_calib::hasResponseF(cal) ? h->F : 1.0f;
     const float q = h->B / kelvin;
     const auto d = static_cast<float>(std::exp(static_cast<double>(q)) - static_cast<double>(f));
-    if (d > -kEps && d < kEps) {
+    if (d > -kFloatEpsilon && d < kFloatEpsilon) {
         return MT_ERR_RANGE;
     }
     const auto y = static_cast<float>(truncSaturating(h->R / d + h->O));
     const int32_t rated = truncSaturating(h->rspnsRate2 * y * y + h->rspnsRate1 * y);
     // Summed in 64 bits so that a saturated response stays at the top.
     const int64_t gray = static_cast<int64_t>(rated) + h->curBaseGray;
-    *out = gray < 0 ? 0u : (gray > kGrayMax ? static_cast<uint32_t>(kGrayMax) : static_cast<uint32_t>(gray));
+    *out = mt_common::clampGray(gray);
     return status;
 }
 

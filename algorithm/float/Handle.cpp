@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
+#include "algorithm/common/HandleSetup.h"
 
 namespace mt_float {
 namespace {
@@ -38,31 +40,16 @@ FrameRegions frameRegions(uint32_t width, uint32_t height, uint32_t fsMapMemFlag
     return {roundUp128(pixels), fsMapMemFlag == 1 ? roundUp128(4 * pixels) : 0};
 }
 
-// Width and height are tested as signed values; the handle keeps 16 bits of
-// each, so anything above 65535 would be sized for one frame and measured at
-// another.
 bool createParamValid(const MT_CREATE_PARAM& p)
 {
-    const auto w = static_cast<int32_t>(p.width);
-    const auto h = static_cast<int32_t>(p.height);
-    return w >= 32 && h >= 32 && w <= 65535 && h <= 65535 && p.fsMapMemFlag <= 1;
+    return mt_common::frameSideValid(p.width) && mt_common::frameSideValid(p.height) && p.fsMapMemFlag <= 1;
 }
 
-int32_t checkEntry(const _MEM_TAB& e)
-{
-    if (e.alignment != kAlign) return MT_ERR_ALIGNMENT;
-    if (e.size % kAlign != 0) return MT_ERR_SIZE_MULTIPLE;
-    if (e.base == nullptr) return MT_ERR_NULL_BASE;
-    if (reinterpret_cast<uintptr_t>(e.base) % kAlign != 0) return MT_ERR_BASE_ALIGN;
-    return MT_OK;
-}
-
+// Range limits in degC. The fixed-point default block starts its first two
+// ranges at -40 degC, this one at -60 degC: each as its variant's camera sets.
 void writeDefaultCalib(MT_CALIB_PARAM* calib)
 {
-    std::memset(calib, 0, sizeof(*calib));
-    mt_calib::write<uint32_t>(calib, mt_calib::kVersion, 1028u);
-    mt_calib::write<uint32_t>(calib, mt_calib::kLength, MT_CALIB_SIZE);
-    mt_calib::write<uint32_t>(calib, mt_calib::kSensorType, 32u);
+    mt_common::writeDefaultCalibHeader(calib);
     mt_calib::write<float>(calib, mt_calib::kMinTemp + 0, -60.0f);
     mt_calib::write<float>(calib, mt_calib::kMinTemp + 4, -60.0f);
     mt_calib::write<float>(calib, mt_calib::kMaxTemp + 0, 180.0f);
@@ -70,16 +57,6 @@ void writeDefaultCalib(MT_CALIB_PARAM* calib)
 }
 
 }  // namespace
-
-int32_t MT_CheckMemTab(const _MEM_TAB* table)
-{
-    if (table == nullptr) return MT_ERR_NULL;
-    for (int i = 0; i < 2; ++i) {
-        const int32_t rc = checkEntry(table[i]);
-        if (rc != MT_OK) return rc;
-    }
-    return MT_OK;
-}
 
 uint64_t MT_Block1Size(uint32_t width, uint32_t height, uint32_t fsMapMemFlag)
 {
@@ -116,14 +93,8 @@ int32_t MT_LayoutWorkBuffers(MT_HANDLE* handle, const _MEM_TAB* entry1, uint32_t
 
 void MT_SetDefaults(MT_HANDLE* h)
 {
-    h->autoGainState = 2;
-    h->lensType = 0;
-    h->debugLevel = 6;
+    mt_common::setSharedDefaults(h);
     h->calibVersionMax = 1031;
-    h->cfgParam14 = 1;
-    h->cfgParam30 = 1;
-    h->sensorType = 32;
-    h->curBaseGray = 8192;
     h->emiss = 0.97f;
     h->refTemp = 20.0f;
     h->curOptTrnsmit = 1.0f;
@@ -131,19 +102,14 @@ void MT_SetDefaults(MT_HANDLE* h)
     h->rspnsRate1 = 1.0f;
     h->rspnsRate2 = 0.0f;
     h->envParam = MT_ENV_PARAM{20.0f, 0.6f, 0.01f, 0.03f, 10000.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-    h->gain = 2;
-    h->rangeIndex = 0;
     h->sensorTemp1 = 25.0f;
     h->sensorTemp2 = 25.0f;
     h->curCavTemp = 25.0f;
     h->sensorTemp4 = 25.0f;
     h->sensorTemp5 = 25.0f;
-    h->pointX = h->width / 2u;
-    h->pointY = h->height / 2u;
     h->refTargetTemp = 40.0f;
     h->refTargetEmiss = 0.97f;
     h->refTargetDistance = 2.0f;
-    h->cfgParam38 = 1;
     h->cfgParam44 = 1.0f;
     h->cfgParam41 = 844;
     h->cfgParam42 = 35.0f;
@@ -176,41 +142,33 @@ extern "C" int32_t MT_GetMemSize(const MT_CREATE_PARAM* param, _MEM_TAB* table)
 extern "C" int32_t MT_Create(const MT_CREATE_PARAM* param, _MEM_TAB* table, void** handle)
 {
     if (param == nullptr || handle == nullptr) return MT_ERR_NULL;
-    int32_t rc = MT_CheckMemTab(table);
+    int32_t rc = mt_common::MT_CheckMemTab(table);
     if (rc != MT_OK) return rc;
     if (!createParamValid(*param)) return MT_ERR_SIZE;
     if (table[0].size < kBlock0Size) return MT_ERR_TOO_SMALL;
 
-    uint8_t* block0 = static_cast<uint8_t*>(table[0].base);
-    std::memset(block0, 0, kHandleBytes);
-    auto* h = reinterpret_cast<MT_HANDLE*>(block0);
-    h->width = static_cast<uint16_t>(param->width);
-    h->height = static_cast<uint16_t>(param->height);
-    h->createWidth = h->width;
-    h->createHeight = h->height;
+    auto* h = mt_common::placeHandle<MT_HANDLE>(table[0].base, kHandleBytes, kCalibAreaOffset, param->width,
+                                                param->height);
     h->fsMapMemFlag = param->fsMapMemFlag;
-    h->calibParam = reinterpret_cast<MT_CALIB_PARAM*>(block0 + kCalibAreaOffset);
 
     uint32_t required = 0;
     rc = MT_LayoutWorkBuffers(h, &table[1], &required);
     if (rc != MT_OK) return rc;
     MT_SetDefaults(h);
-    *handle = block0;
+    *handle = h;
     return MT_OK;
 }
 
 extern "C" int32_t MT_CloneHandle(void* dst, const void* src)
 {
-    if (dst == nullptr || src == nullptr) return MT_ERR_NULL;
     auto* d = static_cast<MT_HANDLE*>(dst);
     const auto* s = static_cast<const MT_HANDLE*>(src);
-    // Block 1 is copied region for region; a destination laid out for
-    // another frame would be overrun.
-    if (d->createWidth != s->createWidth || d->createHeight != s->createHeight ||
-        d->fsMapMemFlag != s->fsMapMemFlag) {
-        return MT_ERR_SIZE;
-    }
-    if (d == s) return MT_OK;
+    bool same = false;
+    const int32_t rc = mt_common::checkClone(d, s, &same);
+    if (rc != MT_OK) return rc;
+    // Block 1 is copied region for region, so its layout must match too.
+    if (d->fsMapMemFlag != s->fsMapMemFlag) return MT_ERR_SIZE;
+    if (same) return MT_OK;
 
     // Pointers into the blocks stay the destination's own.
     MT_CALIB_PARAM* const calib = d->calibParam;

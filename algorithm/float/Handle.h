@@ -7,6 +7,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
+#include "algorithm/common/HandleSetup.h"
 #include "algorithm/common/RecordIndex.h"
 
 namespace mt_float {
@@ -15,10 +16,6 @@ constexpr uint32_t kBlock0Size = 15360;       // handle (928 bytes, padded to 10
 constexpr uint32_t kCalibAreaOffset = 1024;
 constexpr uint32_t kHandleBytes = 928;
 constexpr uint32_t kMaxBlock1Size = 2147482623u;
-
-// Checks alignment field, size multiple, base and base alignment of entry 0
-// and then entry 1; 0 or the first failure (-4, -6, -3, -7; -21 for null).
-int32_t MT_CheckMemTab(const _MEM_TAB* table);
 
 // Required size of block 1 for a frame of width x height (each already kept
 // to 16 bits) with or without the factor map. 64-bit, so it cannot wrap.
@@ -32,17 +29,12 @@ int32_t MT_LayoutWorkBuffers(MT_HANDLE* handle, const _MEM_TAB* entry1, uint32_t
 // Field defaults and the default calibration block.
 void MT_SetDefaults(MT_HANDLE* handle);
 
-// Lens and range record selection (an index above 4 selects record 0).
-inline uint32_t lensIndex(const MT_HANDLE* handle) { return mt_common::lensIndex(handle); }
-inline uint32_t rangeIndex(const MT_HANDLE* handle) { return mt_common::rangeIndex(handle); }
-inline uint32_t gainIndex(const MT_HANDLE* handle) { return mt_common::gainIndex(handle); }
-
-// Offset of the handle's current lens-range record in the calibration block.
-inline uint32_t lensRangeRecordOffset(const MT_HANDLE* handle)
-{
-    return mt_calib::kLensRangeRecord +
-           mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(handle), rangeIndex(handle));
-}
+// Record selection (an index above 4 selects record 0), shared by both
+// handle types.
+using mt_common::gainIndex;
+using mt_common::lensIndex;
+using mt_common::lensRangeRecordOffset;
+using mt_common::rangeIndex;
 
 // The bit pattern of a float, for memo keys that must tell apart every value
 // (NaN included) the way the handle bytes do.
@@ -53,8 +45,6 @@ inline uint32_t floatBits(float v)
     return u;
 }
 
-// Invalidates state derived from configuration, calibration and additional
-// lines (memoised values compare the epoch they were computed for).
-inline void bumpStateEpoch(MT_HANDLE* handle) { ++handle->stateEpoch; }
+using mt_common::bumpStateEpoch;
 
 }  // namespace mt_float

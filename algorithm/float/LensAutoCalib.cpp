@@ -5,7 +5,7 @@
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Handle.h"
-#include "algorithm/float/Response.h"
+#include "algorithm/float/ResponseCurve.h"
 
 namespace mt_float {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Handle.h"
@@ -13,7 +14,7 @@ namespace mt_float {
 
 namespace {
 
-constexpr float kEps = 1.1920929e-7f;  // 2^-23: below this a term counts as zero
+using mt_common::kFloatEpsilon;  // below it a term counts as zero
 
 // Response rates r1, r2 from the cavity (or sensor) temperature drift since
 // calibration. Returns false when r1 leaves [0.01, 5.0]; a NaN r1 fails too.
@@ -26,7 +27,7 @@ bool responseRates(const MT_HANDLE* h, const void* cal, uint32_t m, uint32_t n, 
     float r1 = 1.0f;
     float r2 = 0.0f;
     bool computed = true;
-    if (sensorType == 178) {
+    if (sensorType == mt_common::kSensorType178) {
         const float x = (h->sensorTemp1 - f32(cal, kCalibSensorTemp1 + 4 * m)) / 100000.0f;
         r1 = rate1(c, x);
     } else if (sensorType == 32 || sensorType == 33) {
@@ -46,7 +47,7 @@ bool responseRates(const MT_HANDLE* h, const void* cal, uint32_t m, uint32_t n, 
         if (!(r1 >= 0.01f && r1 <= 5.0f)) {
             return false;
         }
-        if (r2 > -kEps && r2 < kEps) {
+        if (r2 > -kFloatEpsilon && r2 < kFloatEpsilon) {
             r2 = 0.0f;
         }
     }
@@ -149,7 +150,7 @@ int32_t calcRealRespnsCoeff(MT_HANDLE* h, bool decoupling)
     if (MT_ResponseGray(R, B, O, F, useF, h->baseTemp + 273.15f, &baseGray) != MT_OK) {
         return MT_ERR_RESPONSE;
     }
-    if (static_cast<uint32_t>(baseGray) > 16383u) {
+    if (static_cast<uint32_t>(baseGray) > static_cast<uint32_t>(mt_common::kMaxGray)) {
         return MT_ERR_RESPONSE;
     }
     h->calibBaseGray = static_cast<uint32_t>(baseGray);
@@ -180,27 +181,6 @@ int32_t calcRealRespnsCoeff(MT_HANDLE* h, bool decoupling)
 }
 
 }  // namespace
-
-int32_t MT_ResponseGray(float R, float B, float O, float F, bool useF, float tKelvin, int32_t* gray)
-{
-    if (tKelvin < 0.0001f) {
-        return MT_ERR_RESPONSE;
-    }
-    const float expo = B / tKelvin;
-    const float d = static_cast<float>(std::exp(static_cast<double>(expo)) - (useF ? static_cast<double>(F) : 1.0));
-    if (d > -kEps && d < kEps) {
-        return MT_ERR_RESPONSE;
-    }
-    *gray = mt_common::truncToInt32(R / d + O);
-    return MT_OK;
-}
-
-RateCoeffs MT_ReadRateCoeffs(const void* calib, uint32_t n)
-{
-    const uint32_t rc = mt_calib::kRspnsRateCoeff + mt_calib::kRspnsRateCoeffStride * n;
-    return {mt_calib::f32(calib, rc + 0), mt_calib::f32(calib, rc + 4), mt_calib::f32(calib, rc + 8),
-            mt_calib::f32(calib, rc + 12)};
-}
 
 int32_t MT_CalcRealRespnsCoeff(MT_HANDLE* handle) { return calcRealRespnsCoeff(handle, false); }
 

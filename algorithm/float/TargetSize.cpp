@@ -6,29 +6,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/ConnectedRegion.h"
 #include "algorithm/float/Handle.h"
+#include "algorithm/float/SseFactor.h"
 
 namespace mt_float {
 
 namespace {
 
-constexpr float kEps = 1.1920929e-7f;  // 2^-23
-constexpr uint32_t kGrayLevels = 16384;
-constexpr uint32_t kMaxGray = 16383;
+using mt_common::kFloatEpsilon;  // below it a term counts as zero
+using mt_common::kGrayLevels;
+constexpr uint32_t kGrayMask = static_cast<uint32_t>(mt_common::kMaxGray);
 constexpr float kBkgTrim = 0.1f;
-constexpr float kMaxFactor = 1.04f;
 constexpr float kDiameterDamping = 2.0f;  // previous-diameter band outside live-body mode
 constexpr int kDiameterDampingPrint = 2;
-
-// Later steps divide pixel temperatures by a factor, so anything but a finite
-// positive number must not leave this file.
-float finitePositiveOr1(float k)
-{
-    return (std::isfinite(k) && k > 0.0f) ? k : 1.0f;
-}
 
 bool printsParams(const MT_HANDLE* h) { return h->debugLevel <= 2; }
 
@@ -61,7 +55,7 @@ void buildMask(const uint16_t* frame, uint8_t* mask, size_t pixels, Pred inTarge
 }
 
 // True when some gray has a bit above the 14 significant ones.
-bool anyGrayAbove16383(const uint16_t* frame, size_t pixels)
+bool anyGrayAboveMax(const uint16_t* frame, size_t pixels)
 {
     uint32_t bits = 0;
     size_t i = 0;
@@ -75,41 +69,10 @@ bool anyGrayAbove16383(const uint16_t* frame, size_t pixels)
     for (; i < pixels; ++i) {
         bits |= frame[i];
     }
-    return (bits & ~kMaxGray) != 0;
+    return (bits & ~kGrayMask) != 0;
 }
 
 }  // namespace
-
-SseCoeffs MT_ReadSseCoeffs(const MT_HANDLE* h)
-{
-    using namespace mt_calib;
-    const uint32_t rec = lensRangeRecordOffset(h);
-    const void* cal = h->calibParam;
-
-    SseCoeffs c;
-    c.ratio = f32(cal, rec + kLrSseRatioCoeff);
-    c.expo = f32(cal, rec + kLrSseExpCoeff);
-    c.tagDiameter = f32(cal, rec + kLrTagDiameter);
-    c.calibObjDiameter = f32(cal, rec + kLrCalibObjDiameter);
-    c.segThrd = f32(cal, rec + kLrPSegThrd);
-    const uint8_t minRaw = read<uint8_t>(cal, kSseFactorMin);
-    c.minFactor = minRaw == 0 ? 0.9f : static_cast<float>(minRaw) / 128.0f;
-    return c;
-}
-
-float MT_SSEFactor(const SseCoeffs& c, float d)
-{
-    const float base = std::fabs((c.ratio + d / (c.calibObjDiameter + kEps) - 1.0f) / (c.ratio + kEps));
-    const float exponent = 1.0f / (c.expo + kEps);
-    float k = static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
-    if (k < c.minFactor) {
-        k = c.minFactor;
-    }
-    if (k > kMaxFactor) {
-        k = kMaxFactor;
-    }
-    return finitePositiveOr1(k);
-}
 
 int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, float trim)
 {
@@ -123,7 +86,7 @@ int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, f
     std::fill_n(cum, kGrayLevels, 0u);
 
     const uint32_t n = static_cast<uint32_t>(h->width) * h->height;
-    if (anyGrayAbove16383(frame, n)) {
+    if (anyGrayAboveMax(frame, n)) {
         return MT_ERR_RANGE;
     }
     // Even and odd pixels count into two tables (the cumulative one is free
@@ -137,7 +100,7 @@ int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, f
     if (i < n) {
         ++hist[frame[i]];
     }
-    uint32_t minGray = kMaxGray;
+    uint32_t minGray = kGrayMask;
     for (uint32_t g = kGrayLevels; g-- > 0;) {
         hist[g] += cum[g];
         cum[g] = 0;
@@ -172,39 +135,13 @@ int32_t MT_CalcBkgGray(MT_HANDLE* h, const uint16_t* frame, uint16_t* bkgGray, f
     for (uint32_t g = lo; g <= hi; ++g) {
         sum += static_cast<double>(g) * static_cast<double>(hist[g]);
     }
-    const double eps = static_cast<double>(kEps);
+    const double eps = static_cast<double>(kFloatEpsilon);
     const double count = lo != 0 ? static_cast<double>(cum[hi] - cum[lo - 1]) : static_cast<double>(cum[hi]);
     int32_t gray = mt_common::truncToInt32(sum / (count + eps));
     if (gray >= static_cast<int32_t>(kGrayLevels)) {
-        gray = kMaxGray;
+        gray = mt_common::kMaxGray;
     }
     *bkgGray = static_cast<uint16_t>(gray);
-    return MT_OK;
-}
-
-int32_t MT_ConnectedRegionParamCal(MT_HANDLE* h, float* factors)
-{
-    if (h == nullptr || factors == nullptr || h->sseTable1 == nullptr || h->calibParam == nullptr) {
-        return MT_ERR_NULL;
-    }
-    const SseCoeffs c = MT_ReadSseCoeffs(h);
-    const uint32_t n = h->sseTable1[0] & 0xFFu;
-    factors[0] = 1.0f;
-    for (uint32_t j = 1; j <= n; ++j) {
-        const uint32_t count = h->sseTable1[j];
-        if (count == 0) {
-            factors[j] = 1.0f;  // no pixels, no size: leave such a region uncorrected
-            continue;
-        }
-        float d = std::sqrt(static_cast<float>(count));
-        if (c.tagDiameter > d) {
-            d = c.tagDiameter;
-        }
-        factors[j] = MT_SSEFactor(c, d);
-    }
-    if (printsParams(h)) {
-        std::printf("MT_ConnectedRegionParamCal: mtLabelNum = %d\n", static_cast<int>(n));
-    }
     return MT_OK;
 }
 

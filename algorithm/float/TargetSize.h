@@ -7,41 +7,14 @@
 #include <cstdint>
 
 #include "algorithm/MTLib.h"
+#include "algorithm/float/SseFactor.h"
 
 namespace mt_float {
-
-// The size-of-source-effect coefficients of the handle's current lens-range
-// record, plus the factor's lower bound.
-struct SseCoeffs {
-    float ratio;            // a of the factor formula
-    float expo;             // b of the factor formula
-    float tagDiameter;      // minimum object diameter; <= 1.0 selects the point mode
-    float calibObjDiameter; // object diameter at calibration, pixels
-    float segThrd;          // segmentation threshold in gray levels
-    float minFactor;        // lower bound of the factor (0.9 when the block holds 0)
-};
-
-// Reads the coefficients from the calibration block the handle points to.
-// A lens index above 4 has no record of its own and reads lens 0's (as every
-// lens lookup does); a range index above 4 likewise reads range 0's.
-// The handle and its calibration pointer must be non-null.
-SseCoeffs MT_ReadSseCoeffs(const MT_HANDLE* handle);
-
-// Factor of an object of diameter d pixels:
-// |(a + d / (Dc + eps) - 1) / (a + eps)| ^ (1 / (b + eps)), the power in
-// double, the rest in float, clamped to [minFactor, 1.04]. A result that is
-// not a finite positive number (NaN coefficients) is 1.0.
-float MT_SSEFactor(const SseCoeffs& c, float d);
 
 // Background gray: the trimmed mean of the frame's grays, dropping the
 // fraction `trim` at each end of the histogram. Uses bkgHist / bkgHistCum.
 // Returns 0, MT_ERR_NULL (-21) or MT_ERR_RANGE (-19) for a gray above 16383
 // (then *bkgGray is not written).
 int32_t MT_CalcBkgGray(MT_HANDLE* handle, const uint16_t* frame, uint16_t* bkgGray, float trim);
-
-// factors[0] = 1.0 and factors[j] = the factor of region j (j = 1 .. N, N the
-// low byte of sseTable1[0]); `factors` holds 256 floats. A region of zero
-// pixels gets 1.0. Returns 0 or MT_ERR_NULL (-21).
-int32_t MT_ConnectedRegionParamCal(MT_HANDLE* handle, float* factors);
 
 }  // namespace mt_float

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "algorithm/common/Constants.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/float/Handle.h"
 
@@ -12,7 +13,7 @@ namespace mt_float {
 
 namespace {
 
-constexpr float kEps = 1.1920929e-7f;
+using mt_common::kFloatEpsilon;  // below it a term counts as zero
 
 struct Co2Row {
     float threshold;  // km of CO2 path
@@ -43,12 +44,12 @@ int32_t MT_AtmTrsmitModel(float* out, const MT_ENV_PARAM* env, const void* lensR
         const float c0 = env->longDistCoeff0;
         const float c1 = env->longDistCoeff1;
         float tau;
-        if (d <= kEps) {
+        if (d <= kFloatEpsilon) {
             tau = 1.0f + env->shortDistCoeff * d;
         } else {
             tau = 1.0f + c0 * d + c1 * d * d;
         }
-        if (!(tau >= kEps && tau <= 1.5f)) {
+        if (!(tau >= kFloatEpsilon && tau <= 1.5f)) {
             // Beyond the polynomial's valid span: continue it from just below
             // its root with an exponential decay.
             const double dc0 = c0;
@@ -69,7 +70,7 @@ int32_t MT_AtmTrsmitModel(float* out, const MT_ENV_PARAM* env, const void* lensR
     float dB = d * co2Coeff;
     // An object nearer than the calibrated offset: evaluate the mirrored path
     // and reflect the result above 1.
-    const bool mirrored = dA <= kEps;
+    const bool mirrored = dA <= kFloatEpsilon;
     if (mirrored) {
         dA = -dA;
         dB = -dB;
@@ -105,7 +106,7 @@ int32_t MT_AtmTrsmitModel(float* out, const MT_ENV_PARAM* env, const void* lensR
 
     const float tau = tauAer * tauCo2 * tauWv;
     // The negated test also refuses NaN (a visibility of 0 on a zero path).
-    if (!(tau >= kEps && tau <= 1.0f)) {
+    if (!(tau >= kFloatEpsilon && tau <= 1.0f)) {
         return MT_ERR_ATM_TRSMIT;
     }
     *out = mirrored ? 1.0f + 1.5f * (1.0f - tau) : tau;
@@ -127,7 +128,7 @@ int32_t MT_SetAtmTrsmit(void* handle, MT_ENV_PARAM* env)
     // reaches the calibration block.
     uint8_t record[mt_calib::kLensRangeRecordStride];
     std::memcpy(record, calib + recordOffset, sizeof record);
-    if (mt_calib::f32(record, mt_calib::kLrCalibObjDiameter) > kEps && h->sseCompFlag == 1) {
+    if (mt_calib::f32(record, mt_calib::kLrCalibObjDiameter) > kFloatEpsilon && h->sseCompFlag == 1) {
         // With a calibrated source size the CO2 path factor is taken as 1.
         mt_calib::write<float>(record, mt_calib::kLrCo2Coeff, 1.0f);
     }

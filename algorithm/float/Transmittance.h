@@ -14,6 +14,8 @@ namespace mt_float {
 // stores it in env->atmTrsmit. Returns 0, or -305 when the model gives no
 // transmittance (env->atmTrsmit keeps its old value). A lens or range index
 // above 4 selects record 0.
+// The fixed-point twin is MT_CalcAtmTrsmit; each keeps the name its trace
+// lines print.
 int32_t MT_SetAtmTrsmit(void* handle, MT_ENV_PARAM* env);
 
 // The model itself. lensRangeRecord points to the 32-byte lens-range record of

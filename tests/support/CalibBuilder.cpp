@@ -34,7 +34,8 @@ CalibBuilder CalibBuilder::integerLayout(uint32_t v)
 CalibBuilder CalibBuilder::legacyLayout(bool fiveGain, uint32_t v)
 {
     CalibBuilder b(Layout::Legacy);
-    b.raw<uint32_t>(kVersion, v).raw<uint32_t>(8, fiveGain ? 0x200u : 0x100u);
+    b.raw<uint32_t>(kVersion, v).raw<uint32_t>(
+        kSensorType, (fiveGain ? mt_calib::kLegacyFormFiveGain : mt_calib::kLegacyFormThreeRange) << 8);
     return b;
 }
 
@@ -61,7 +62,7 @@ CalibBuilder& CalibBuilder::word12(uint32_t v) { requireWorking("word12"); retur
 
 CalibBuilder& CalibBuilder::modelText(const std::string& text)
 {
-    const uint32_t off = layout_ == Layout::Legacy ? 13332u : kModelText;
+    const uint32_t off = layout_ == Layout::Legacy ? mt_calib::kLegacyModelText : kModelText;
     std::memset(bytes_.data() + off, 0, kModelTextSize);
     std::memcpy(bytes_.data() + off, text.data(), std::min<size_t>(text.size(), kModelTextSize - 1));
     return *this;
@@ -213,34 +214,36 @@ CalibBuilder& CalibBuilder::distTempComp(uint32_t l, uint32_t r, int32_t k0, int
 }
 
 CalibBuilder& CalibBuilder::legacyF32(uint32_t off, float v) { require(Layout::Legacy, "legacyF32"); return raw<float>(off, v); }
-CalibBuilder& CalibBuilder::legacyK(float k) { return legacyF32(13404, k); }
-CalibBuilder& CalibBuilder::legacyB(float b) { return legacyF32(13408, b); }
-CalibBuilder& CalibBuilder::legacyWord12(uint32_t v) { require(Layout::Legacy, "legacyWord12"); return raw<uint32_t>(13396, v); }
-CalibBuilder& CalibBuilder::legacyWord13400(float v) { return legacyF32(13400, v); }
-CalibBuilder& CalibBuilder::legacyMinTemp(uint32_t r, float v) { return legacyF32(192 + 4 * r, v); }
-CalibBuilder& CalibBuilder::legacyMaxTemp(uint32_t r, float v) { return legacyF32(204 + 4 * r, v); }
-CalibBuilder& CalibBuilder::legacyEntryTemp(uint32_t e, float v) { return legacyF32(216 + 4 * e, v); }
-CalibBuilder& CalibBuilder::legacyAtmTemp(uint32_t e, float v) { return legacyF32(576 + 4 * e, v); }
+CalibBuilder& CalibBuilder::legacyK(float k) { return legacyF32(mt_calib::kLegacySensorTempK, k); }
+CalibBuilder& CalibBuilder::legacyB(float b) { return legacyF32(mt_calib::kLegacySensorTempB, b); }
+CalibBuilder& CalibBuilder::legacyWord12(uint32_t v) { require(Layout::Legacy, "legacyWord12"); return raw<uint32_t>(mt_calib::kLegacyWord12, v); }
+CalibBuilder& CalibBuilder::legacyWord13400(float v) { return legacyF32(mt_calib::kLegacyWord13400, v); }
+CalibBuilder& CalibBuilder::legacyMinTemp(uint32_t r, float v) { return legacyF32(mt_calib::kLegacyMinTemp + 4 * r, v); }
+CalibBuilder& CalibBuilder::legacyMaxTemp(uint32_t r, float v) { return legacyF32(mt_calib::kLegacyMaxTemp + 4 * r, v); }
+CalibBuilder& CalibBuilder::legacyEntryTemp(uint32_t e, float v) { return legacyF32(mt_calib::kLegacyEntryTemp + 4 * e, v); }
+CalibBuilder& CalibBuilder::legacyAtmTemp(uint32_t e, float v) { return legacyF32(mt_calib::kLegacyAtmTemp + 4 * e, v); }
 
 CalibBuilder& CalibBuilder::legacyResponse(uint32_t e, float R, float B, float O)
 {
-    return legacyF32(2676 + 128 * e, R).legacyF32(2680 + 128 * e, B).legacyF32(2684 + 128 * e, O);
+    const uint32_t o = mt_calib::kLegacyResponse + mt_calib::kLegacyResponseStride * e;
+    return legacyF32(o, R).legacyF32(o + 4, B).legacyF32(o + 8, O);
 }
 
 CalibBuilder& CalibBuilder::legacyGainRecord(uint32_t s, float G, float a, float b, float c, float d)
 {
-    const uint32_t off = 8436 + 64 * s;
+    const uint32_t off = mt_calib::kLegacyGainRecord + mt_calib::kLegacyGainRecordStride * s;
     return legacyF32(off, G).legacyF32(off + 4, a).legacyF32(off + 8, b).legacyF32(off + 12, c).legacyF32(off + 16, d);
 }
 
 CalibBuilder& CalibBuilder::legacyRateCoeff(uint32_t e, float a, float b)
 {
-    return legacyF32(11892 + 32 * e, a).legacyF32(11896 + 32 * e, b);
+    const uint32_t o = mt_calib::kLegacyRateCoeff + mt_calib::kLegacyRateCoeffStride * e;
+    return legacyF32(o, a).legacyF32(o + 4, b);
 }
 
 CalibBuilder& CalibBuilder::legacyLensRange(uint32_t l, uint32_t r, uint32_t field, float v)
 {
-    return legacyF32(11316 + 64 * (3 * l + r) + field, v);
+    return legacyF32(mt_calib::kLegacyLensRange + mt_calib::kLegacyLensRangeStride * (3 * l + r) + field, v);
 }
 
 }  // namespace tavix_test

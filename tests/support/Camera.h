@@ -22,6 +22,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
+#include "algorithm/common/ConfigKeys.h"
 
 namespace tavix_test {
 namespace camera {
@@ -114,31 +115,31 @@ struct Key {
 };
 // Floating point: thousandths (milli-degC, per mille, mm).
 constexpr Key kFloatState[] = {
-    {15, static_cast<int32_t>(kSensorType)},
-    {1, 1500},     // sensor 1: 30 degC
-    {2, 1425},     // sensor 2: 28.5 degC
-    {3, 1500},     // cavity: 30 degC
-    {16, 1400},    // sensor 5: 28 degC
-    {5, 23000},    // air: 23 degC
-    {6, 50000},    // 50 % humidity
-    {7, 5000},     // 5 m
-    {8, 30},       // altitude 30 m
-    {9, 10000},    // visibility 10 km
-    {21, 28000},   // optics: 28 degC
+    {mt_key::kSensorType, static_cast<int32_t>(kSensorType)},
+    {mt_key::kSensorTemp1, 1500},     // sensor 1: 30 degC
+    {mt_key::kSensorTemp2, 1425},     // sensor 2: 28.5 degC
+    {mt_key::kCavityTemp, 1500},     // cavity: 30 degC
+    {mt_key::kSensorTemp5, 1400},    // sensor 5: 28 degC
+    {mt_key::kAtmTemp, 23000},    // air: 23 degC
+    {mt_key::kHumidity, 50000},    // 50 % humidity
+    {mt_key::kDistance, 5000},     // 5 m
+    {mt_key::kAltitude, 30},       // altitude 30 m
+    {mt_key::kVisibility, 10000},    // visibility 10 km
+    {mt_key::kOptTemp, 28000},   // optics: 28 degC
 };
 // Fixed point: the interface's 1/8192 units where the key takes them.
 constexpr Key kFixedState[] = {
-    {15, static_cast<int32_t>(kSensorType)},
-    {1, 1500},
-    {2, 1425},
-    {3, 1500},
-    {16, 1400},
-    {5, 23 * 8192},
-    {6, 50 * 8192},
-    {7, 5 * 8192},
-    {8, 30},
-    {9, 10000},
-    {21, 28 * 8192},
+    {mt_key::kSensorType, static_cast<int32_t>(kSensorType)},
+    {mt_key::kSensorTemp1, 1500},
+    {mt_key::kSensorTemp2, 1425},
+    {mt_key::kCavityTemp, 1500},
+    {mt_key::kSensorTemp5, 1400},
+    {mt_key::kAtmTemp, 23 * 8192},
+    {mt_key::kHumidity, 50 * 8192},
+    {mt_key::kDistance, 5 * 8192},
+    {mt_key::kAltitude, 30},
+    {mt_key::kVisibility, 10000},
+    {mt_key::kOptTemp, 28 * 8192},
 };
 
 // The object: emissivity 0.95, reflected temperature 23 degC, 5 m away.
@@ -194,14 +195,14 @@ inline int32_t setFixedKey(void* handle, uint32_t key, int32_t value)
 }
 
 // Installs a float-layout block and sends the state keys and the range
-// (key 12); 0 or the first failing code.
+// (the range key); 0 or the first failing code.
 inline int32_t installFloat(void* handle, const uint8_t* block, uint32_t range)
 {
     int32_t rc = MT_SetCalibParam(handle, block);
     for (const Key& k : kFloatState) {
         if (rc == MT_OK) rc = setFloatKey(handle, k.key, k.value);
     }
-    return rc == MT_OK ? setFloatKey(handle, 12, static_cast<int32_t>(range)) : rc;
+    return rc == MT_OK ? setFloatKey(handle, mt_key::kRange, static_cast<int32_t>(range)) : rc;
 }
 
 // The fixed-point core has no installation call: the integer-layout block is
@@ -214,7 +215,7 @@ inline int32_t installFixed(void* handle, const uint8_t* block, uint32_t range)
     for (const Key& k : kFixedState) {
         if (rc == MT_OK) rc = setFixedKey(handle, k.key, k.value);
     }
-    return rc == MT_OK ? setFixedKey(handle, 12, static_cast<int32_t>(range)) : rc;
+    return rc == MT_OK ? setFixedKey(handle, mt_key::kRange, static_cast<int32_t>(range)) : rc;
 }
 
 // A minimal block writer with the setters describe() uses and the scaling of
@@ -350,7 +351,7 @@ std::vector<uint8_t> floatBlock(Model model = Model::FourthPower);
 std::vector<uint8_t> integerBlock();
 
 // Installs the block (built by CalibBuilder) and sends the state keys on a
-// created handle; 0 or the first failing code. `range` is key 12.
+// created handle; 0 or the first failing code. `range` is the range key.
 int32_t setUpFloat(void* handle, uint32_t range = 0, Model model = Model::FourthPower);
 int32_t setUpFixed(void* handle, uint32_t range = 0);
 

@@ -1,0 +1,200 @@
+// The derived-state memo: a handle that memoises must give, call for call,
+// the records and handle contents of one that recomputes on every call.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/float/Handle.h"
+#include "algorithm/fixed/Handle.h"
+#include "tests/support/CameraHandles.h"
+
+namespace tavix_test {
+namespace {
+
+// Handle bytes outside the memo's own storage.
+bool sameFloatHandle(const MT_HANDLE* a, const MT_HANDLE* b)
+{
+    // Pointers into the blocks differ between handles; compare everything else.
+    MT_HANDLE x;
+    MT_HANDLE y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    for (MT_HANDLE* h : {&x, &y}) {
+        h->calibParam = nullptr;
+        h->reservedWork0 = h->reservedWork1 = nullptr;
+        h->bkgHist = h->bkgHistCum = nullptr;
+        h->targetMask = nullptr;
+        h->sseTable0 = nullptr;
+        h->sseTable1 = nullptr;
+        h->sseTable2 = nullptr;
+        h->sseTable3 = nullptr;
+        h->lensCalibArea = nullptr;
+        h->fsMap = nullptr;
+        h->interParam = nullptr;
+        h->stateEpoch = 0;
+    }
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+bool sameFixedHandle(const MTI_HANDLE* a, const MTI_HANDLE* b)
+{
+    MTI_HANDLE x;
+    MTI_HANDLE y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    for (MTI_HANDLE* h : {&x, &y}) {
+        h->calibParam = nullptr;
+        h->stateEpoch = 0;
+        std::memset(h->processMemoHead, 0, sizeof h->processMemoHead);
+        std::memset(h->processMemoState, 0, sizeof h->processMemoState);
+    }
+    return std::memcmp(&x, &y, sizeof x) == 0 &&
+           std::memcmp(a->calibParam, b->calibParam, MT_CALIB_SIZE) == 0;
+}
+
+// One state change, applied to both handles alike.
+using FloatChange = std::function<void(void*)>;
+using FixedChange = std::function<void(void*)>;
+
+void floatSweep(int32_t (*run)(void*, int32_t, MT_POINT*), camera::Model model)
+{
+    FloatCamera memo(0, model);
+    FloatCamera fresh(0, model);
+    const std::vector<FloatChange> changes = {
+        [](void*) {},
+        [](void* h) { camera::setFloatKey(h, mt_key::kCavityTemp, 1600); },          // cavity 32 degC
+        [](void* h) { camera::setFloatKey(h, mt_key::kAtmTemp, 27000); },         // air 27 degC
+        [](void* h) { camera::setFloatKey(h, mt_key::kDistance, 20000); },         // 20 m
+        [](void* h) { camera::setFloatKey(h, mt_key::kRange, 1); },            // range 1
+        [](void* h) { static_cast<MT_HANDLE*>(h)->interParam[0] = 190; },  // a new sent base gray
+        [](void* h) { static_cast<MT_HANDLE*>(h)->curCavTemp = 31.0f; },  // a direct field write
+        [](void* h) { static_cast<MT_HANDLE*>(h)->curBaseGray = 1; },     // a derived field overwritten
+        [](void* h) { camera::setFloatKey(h, mt_key::kRange, 0); },
+        [](void* h) { camera::setFloatKey(h, mt_key::kBaseGrayMode, 1); },            // keep the base gray
+        [](void* h) { camera::setFloatKey(h, mt_key::kBaseGrayMode, 0); },
+        [](void* h) { camera::setFloatKey(h, mt_key::kSseCompFlag, 1); },            // SSE on
+        [model](void* h) { MT_SetCalibParam(h, camera::floatBlock(model).data()); },
+        [](void* h) { camera::setFloatKey(h, mt_key::kGain, 1); },            // gain 1
+    };
+    for (const FloatChange& change : changes) {
+        change(memo.raw());
+        change(fresh.raw());
+        for (uint32_t g = 0; g < 16384; g += 97) {
+            for (int32_t mode : {0, 1}) {
+                for (float distance : {5.0f, 5.0f, 30.0f}) {
+                    MT_POINT a = camera::floatPoint(g, static_cast<float>(g) / 100.0f);
+                    a.distance = distance;
+                    MT_POINT b = a;
+                    mt_float::bumpStateEpoch(fresh.get());  // forces the full update
+                    const int32_t ra = run(memo.raw(), mode, &a);
+                    const int32_t rb = run(fresh.raw(), mode, &b);
+                    ASSERT_EQ(ra, rb);
+                    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "gray " << g << " mode " << mode;
+                    ASSERT_TRUE(sameFloatHandle(memo.get(), fresh.get())) << "gray " << g;
+                }
+            }
+        }
+    }
+}
+
+TEST(ProcessMemo, FloatReductionismMatchesRecomputation) { floatSweep(MT_Process, camera::Model::FourthPower); }
+TEST(ProcessMemo, FloatPlanckMatchesRecomputation) { floatSweep(MT_Process, camera::Model::Planck); }
+TEST(ProcessMemo, FloatDecouplingMatchesRecomputation) { floatSweep(MT_Process_OL, camera::Model::FourthPower); }
+
+// Alternating the two paths on one handle: each path's base gray.
+TEST(ProcessMemo, FloatPathsDoNotShareTheirMemo)
+{
+    FloatCamera f;
+    f.get()->interParam[0] = 3000;
+    MT_POINT a = camera::floatPoint(8000);
+    ASSERT_EQ(MT_Process(f.raw(), 0, &a), MT_OK);
+    const int32_t reductionism = f.get()->curBaseGray;
+    ASSERT_EQ(MT_Process_OL(f.raw(), 0, &a), MT_OK);
+    EXPECT_NE(f.get()->curBaseGray, reductionism);
+    ASSERT_EQ(MT_Process(f.raw(), 0, &a), MT_OK);
+    EXPECT_EQ(f.get()->curBaseGray, reductionism);
+}
+
+TEST(ProcessMemo, FixedMatchesRecomputation)
+{
+    FixedCamera memo;
+    FixedCamera fresh;
+    const std::vector<FixedChange> changes = {
+        [](void*) {},
+        [](void* h) { camera::setFixedKey(h, mt_key::kCavityTemp, 1600); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kAtmTemp, 27 * 8192); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kDistance, 20 * 8192); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kRange, 1); },
+        [](void* h) { MTI_SetAdditionalLines(h, fixedLines(1650, 1).data()); },
+        [](void* h) { static_cast<MTI_HANDLE*>(h)->curCavTemp = 1550; },  // direct writes
+        [](void* h) { static_cast<MTI_HANDLE*>(h)->curBaseGray = 1; },
+        [](void* h) { camera::setFixedKey(h, mt_key::kBaseGrayMode, 2); },
+        [](void* h) { static_cast<MTI_HANDLE*>(h)->curBaseGray = 300; },  // an input in mode 2
+        [](void* h) { camera::setFixedKey(h, mt_key::kBaseGrayMode, 1); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kRefTargetGray, 250); },
+        [](void* h) { camera::setFixedKey(h, mt_key::kBaseGrayMode, 0); },
+        [](void* h) {  // a calibrated object diameter: the CO2 rule fires on the next point
+            auto* q = static_cast<MTI_HANDLE*>(h);
+            mt_calib::write<int32_t>(q->calibParam, mt_calib::kLensRangeRecord + 32 + mt_calib::kLrCalibObjDiameter, 5);
+            mt_calib::write<int32_t>(q->calibParam, mt_calib::kLensRangeRecord + 32 + mt_calib::kLrCo2Coeff, 4);
+            mt_fixed::bumpStateEpoch(q);
+        },
+        [](void* h) {  // distance-temperature compensation for range 1
+            auto* q = static_cast<MTI_HANDLE*>(h);
+            mt_calib::write<int32_t>(q->calibParam, mt_calib::kIntDistTempComp + 16 + 4, -300);
+            mt_calib::write<int32_t>(q->calibParam, mt_calib::kIntDistTempComp + 16, 900);
+            mt_fixed::bumpStateEpoch(q);
+        },
+        [](void* h) { camera::setFixedKey(h, mt_key::kRange, 0); },
+    };
+    for (const FixedChange& change : changes) {
+        change(memo.raw());
+        change(fresh.raw());
+        for (uint32_t g = 0; g < 16384; g += 97) {
+            for (int32_t mode : {0, 1}) {
+                for (uint32_t distance : {5u * 8192, 5u * 8192, 30u * 8192}) {
+                    MTI_POINT a = camera::fixedPoint(g, static_cast<int32_t>(g) * 2);
+                    a.distance = distance;
+                    MTI_POINT b = a;
+                    mt_fixed::bumpStateEpoch(fresh.get());
+                    const int32_t ra = MTI_Process(memo.raw(), mode, &a);
+                    const int32_t rb = MTI_Process(fresh.raw(), mode, &b);
+                    ASSERT_EQ(ra, rb);
+                    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "gray " << g << " mode " << mode;
+                    ASSERT_TRUE(sameFixedHandle(memo.get(), fresh.get())) << "gray " << g;
+                }
+            }
+        }
+    }
+}
+
+// A clone carries the state; its first call stands on its own.
+TEST(ProcessMemo, ClonesMeasureLikeTheirSource)
+{
+    FloatCamera f;
+    MT_POINT a = camera::floatPoint(7000);
+    ASSERT_EQ(MT_Process(f.raw(), 0, &a), MT_OK);
+    FloatHandle c(camera::kWidth, camera::kHeight);
+    ASSERT_EQ(MT_CloneHandle(c.raw(), f.raw()), MT_OK);
+    f.h.release();
+    MT_POINT b = camera::floatPoint(7000);
+    ASSERT_EQ(MT_Process(c.raw(), 0, &b), MT_OK);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+
+    FixedCamera q;
+    MTI_POINT qa = camera::fixedPoint(7000);
+    ASSERT_EQ(MTI_Process(q.raw(), 0, &qa), MT_OK);
+    FixedHandle qc(camera::kWidth, camera::kHeight);
+    ASSERT_EQ(MTI_CloneHandle(qc.raw(), q.raw()), MT_OK);
+    q.h.release();
+    MTI_POINT qb = camera::fixedPoint(7000);
+    ASSERT_EQ(MTI_Process(qc.raw(), 0, &qb), MT_OK);
+    EXPECT_EQ(std::memcmp(&qa, &qb, sizeof qa), 0);
+}
+
+}  // namespace
+}  // namespace tavix_test
