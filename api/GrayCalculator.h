@@ -32,7 +32,9 @@ public:
     GrayCalculator& operator=(const GrayCalculator&) = delete;
     ~GrayCalculator();
 
-    explicit operator bool() const;
+    // True when the gray calculator has its line (not default built, not
+    // moved from).
+    operator bool() const;
 
     // True with the gray value (never 0) unless the gray calculator is empty;
     // a failing calculator leaves its own last error and the line answers.

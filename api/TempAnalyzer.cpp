@@ -18,7 +18,6 @@ namespace {
 
 // The size of a whole table: 16384 entries of 4 bytes.
 constexpr uint64_t kTemperatureTableBytes = 16384u * 4u;
-constexpr const char* kInputTemperatureTableInvalid = "Input temperature table is invalid.";
 
 // A block that holds nothing: installing it drops the installed table.
 bool isEmptyBlock(const SharedBlock& block)
@@ -142,7 +141,7 @@ bool TempAnalyzer::setTemperatureTable(const SharedBlock& table)
     // The measuring loops index the table by gray value: a block of any
     // other size would be read past its end.
     if (!isEmptyBlock(table) && table.size != kTemperatureTableBytes) {
-        TAVIX_RAISE_MSG(ErrorCode::kInvalidParameter, kInputTemperatureTableInvalid);
+        TAVIX_RAISE_MSG(ErrorCode::kInvalidParameter, ErrorText::kInputTemperatureTableInvalid);
         return false;
     }
     impl->calculator->setTemperatureTable(table);

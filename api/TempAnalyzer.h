@@ -16,7 +16,8 @@ struct AnalyzerAccess;
 // The host's analyzer: one per stream of raw frames. It owns one calculator,
 // chosen from TempInitParameters::algoVersion, and forwards every operation
 // to it; failures are reported by a false result and the calling thread's
-// last error (TavixTA::lastError). Exceptions never leave an operation.
+// last error (TavixTA::lastError). Only running out of memory throws
+// (std::bad_alloc), as construction, clone and assignment do by design.
 //
 // One analyzer serves one thread at a time. Analyzers made by clone have
 // calculators of their own and may run on different threads; they share the

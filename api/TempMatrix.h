@@ -25,7 +25,7 @@ namespace TavixSDK {
 // construction, assignment and destruction need exclusive access.
 class TAVIX_SDK_API TempMatrix {
 public:
-    explicit TempMatrix(const IRDataInfo& image);
+    TempMatrix(const IRDataInfo& image);
     TempMatrix(const TempMatrix& other);
     TempMatrix(TempMatrix&& other) noexcept;  // leaves other empty
     TempMatrix& operator=(const TempMatrix& other);

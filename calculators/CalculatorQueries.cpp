@@ -65,6 +65,8 @@ mVersion parseCalibVersion(const char* text)
     return version;
 }
 
+mVersion parseCalibVersion(const std::string& text) { return parseCalibVersion(text.c_str()); }
+
 template <class Traits>
 bool TempCalculator<Traits>::calibFileVersion(mVersion& version)
 {

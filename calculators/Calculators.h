@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ITempCalculator.h"
@@ -238,5 +239,6 @@ using IntegerCalculator = TempCalculator<IntegerTraits>;
 bool parseCalibVersion(const char* text, mVersion& version);
 // The same, returning the version (zeros where a field holds no number).
 mVersion parseCalibVersion(const char* text);
+mVersion parseCalibVersion(const std::string& text);
 
 }  // namespace TavixSDK

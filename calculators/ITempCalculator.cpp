@@ -64,7 +64,9 @@ bool ITempCalculator::gray(uint16_t& value, const Coordinate2D& position)
     // x is not compared with the width: a column past the row's end reads
     // into the next row, as long as it stays inside the buffer.
     const uint64_t index = static_cast<uint64_t>(position.y) * width + position.x;
-    if (2 * index + 2 > rawData.data.size) return false;
+    // index < size / 2 is 2 x index + 2 <= size without doubling an index
+    // that may exceed 2^63 (a huge width).
+    if (index >= rawData.data.size / 2) return false;
     value = static_cast<uint16_t>(frame[2 * index] | (frame[2 * index + 1] << 8));
     return true;
 }

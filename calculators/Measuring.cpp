@@ -105,6 +105,14 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
         tableBytes = fresh.data.get();
     }
 
+    // The per-thread tables come into being on a thread's first call; taken
+    // before the output is touched, so that running out of memory leaves it
+    // as it was.
+    ScratchTable<TableEntry>* const scratch =
+        tableBytes == nullptr ? &ScratchTable<TableEntry>::forThisThread() : nullptr;
+    ConvertedMemo* memo = nullptr;
+    if constexpr (!kFixedVariant<Traits>) memo = &ConvertedMemo::forThisThread();
+
     const size_t n = request.count;
     MeasurementPoint* out = request.single;
     if (request.out != nullptr) {
@@ -145,19 +153,16 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
         }
     }
     const bool truncated = floatProcess == FloatProcessTruncated;
-    if constexpr (!kFixedVariant<Traits>) {
-        frame.memo = &ConvertedMemo::forThisThread();
-        frame.memo->begin();
-    }
+    if (memo != nullptr) memo->begin();
+    frame.memo = memo;
 
     Extremes ext;
-    if (tableBytes != nullptr) {
+    if (scratch == nullptr) {
         runLoop(truncated, correction, special != nullptr, call, BlockTable<Traits>{tableBytes}, frame,
                 request.points, n, out, ext);
     } else {
-        ScratchTable<TableEntry>& scratch = ScratchTable<TableEntry>::forThisThread();
-        scratch.begin();
-        runLoop(truncated, correction, special != nullptr, call, ScratchView<Traits>{&scratch}, frame,
+        scratch->begin();
+        runLoop(truncated, correction, special != nullptr, call, ScratchView<Traits>{scratch}, frame,
                 request.points, n, out, ext);
     }
 

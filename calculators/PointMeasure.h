@@ -4,9 +4,10 @@
 // settles once before its loop (the table in use, the float-process rule,
 // whether and how the size-of-source-effect correction applies, whether
 // extremes are tracked), are template arguments, so the body of a pixel is a
-// table read, a few float operations and a store: no virtual call, no
-// allocation, no logging and no test of a setting. A gray value whose entry
-// is not yet computed leaves the loop body for the fill step.
+// few loads, compares and stores: no virtual call, no allocation, no logging
+// and no test of a setting. A gray value whose entry is not yet computed, or
+// whose value the floating-point calculators have not converted yet in this
+// call, leaves the loop body for an out-of-line step.
 
 #include <cfloat>
 #include <cmath>
@@ -90,10 +91,10 @@ enum class Correction {
 };
 
 // Interface values of the grays met in one call of a floating-point
-// calculator, for the pixels whose value depends on their gray alone (all of
-// them without correction; with it, those within 15 degC of the ambient
-// temperature or of a frame the factor map does not serve): each such gray
-// is converted once per call instead of once per pixel.
+// calculator, kept for the pixels whose value depends on their gray alone:
+// all of them without correction or with the factor 1.0 everywhere, and,
+// with the factor map, those within 15 degC of the ambient temperature. Each
+// such gray is then converted once per call instead of once per pixel.
 struct MemoTag;
 using ConvertedMemo = ScratchTable<int32_t, MemoTag>;
 

@@ -1,13 +1,13 @@
 #pragma once
-// The gray-to-temperature table of a single-pixel query that has no
-// installed table. A fresh table per query would cost a 64 KiB allocation
-// and 16384 writes for one entry; instead each thread keeps one scratch
-// table whose entries carry the number of the query that computed them.
-// Starting a query advances the number, which turns every entry back into a
-// new one without touching it, so a query sees exactly what a fresh table
-// would show.
+// Per-thread tables of 16384 entries whose entries are valid for one query
+// only. The single-pixel query without an installed table uses one as its
+// gray-to-temperature table (a fresh table per query would cost a 64 KiB
+// allocation and 16384 writes for one entry); the floating-point measuring
+// loop keeps the values it converted in another (calculators/PointMeasure.h).
+// Each entry carries the number of the query that wrote it. Starting a query
+// advances the number, which turns every entry back into a new one without
+// touching it, so a query sees exactly what a fresh table would show.
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -34,25 +34,29 @@ public:
     {
         if (++generation_ == 0) {
             // After 2^32 queries the numbers come round again: forget them all.
-            stamps_.fill(0);
+            for (Slot& s : slots_) s.stamp = 0;
             generation_ = 1;
         }
     }
 
     // The entry this query computed for gray, or null when it has none yet.
-    const Entry* find(uint32_t gray) const { return stamps_[gray] == generation_ ? &entries_[gray] : nullptr; }
-
-    void write(uint32_t gray, Entry entry)
+    const Entry* find(uint32_t gray) const
     {
-        entries_[gray] = entry;
-        stamps_[gray] = generation_;
+        const Slot& s = slots_[gray];
+        return s.stamp == generation_ ? &s.entry : nullptr;
     }
+
+    void write(uint32_t gray, Entry entry) { slots_[gray] = Slot{entry, generation_}; }
 
     uint32_t generation() const { return generation_; }
 
 private:
-    std::array<Entry, kEntries> entries_{};
-    std::array<uint32_t, kEntries> stamps_{};  // 0: never written
+    // Entry and stamp side by side: one cache line per lookup.
+    struct Slot {
+        Entry entry;
+        uint32_t stamp;  // 0: never written
+    };
+    std::array<Slot, kEntries> slots_{};
     uint32_t generation_ = 0;
 };
 

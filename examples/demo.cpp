@@ -5,6 +5,7 @@
 // writes the measured frame as a false-colour PNG with the regions outlined.
 //
 //   tavix_demo [output.png]        (default: tavix_demo.png)
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,10 @@ namespace camera = tavix_test::camera;
 namespace {
 
 constexpr float kUnit = 1.0f / 8192.0f;  // the interface's temperatures are 1/8192 degC
+// The measurements must give back the scene the frame was made of: within the
+// 0.1 degC truncation of the results, the gray steps of the frame and the
+// fixed-point variant's own difference of up to about 0.35 degC.
+constexpr float kSceneTolerance = 0.5f;
 
 float celsius(int32_t t) { return static_cast<float>(t) * kUnit; }
 
@@ -100,12 +105,28 @@ struct Measured {
     MeasurementStats stats;
 };
 
+// How far the measured maximum and minimum of a region lie from the scene's
+// own values over the same pixels. (The average is the temperature of the
+// region's mean gray value, not the mean of its temperatures.)
+float offScene(const MeasurementStats& s, const Region::PointList& pixels, const std::vector<float>& scene)
+{
+    float hi = -1000.0f, lo = 1000.0f;
+    for (const Coordinate2D& p : pixels) {
+        const float c = scene[static_cast<size_t>(p.y) * demo::kWidth + p.x];
+        hi = std::max(hi, c);
+        lo = std::min(lo, c);
+    }
+    return std::max(std::fabs(celsius(s.maxPoint.temperature) - hi), std::fabs(celsius(s.minPoint.temperature) - lo));
+}
+
 // Measures every rule's region on the analyzer's current frame with the
-// rule's object parameters, and prints one table row per region.
-bool measureRules(TempAnalyzer& analyzer, const std::vector<MeasureRule>& rules, std::vector<Measured>& out)
+// rule's object parameters and prints one table row per region, with how far
+// its extremes lie from the scene the frame was made of.
+bool measureRules(TempAnalyzer& analyzer, const std::vector<MeasureRule>& rules, const std::vector<float>& scene,
+                  std::vector<Measured>& out)
 {
     bool ok = true;
-    std::printf("  region     max °C  at            min °C   avg °C  centre °C\n");
+    std::printf("  region     max °C  at            min °C   avg °C  centre °C  off scene\n");
     for (const MeasureRule& r : rules) {
         Measured m;
         m.name = r.name;
@@ -121,10 +142,15 @@ bool measureRules(TempAnalyzer& analyzer, const std::vector<MeasureRule>& rules,
         const Coordinate2D c = m.region->centerPoint();
         if (c.x != 0xFFFFFFFFu || c.y != 0xFFFFFFFFu)
             std::snprintf(centre, sizeof(centre), "%.2f", static_cast<double>(celsius(s.centerPoint.temperature)));
-        std::printf("  %-8s %8.2f  %-11s %8.2f %8.2f %10s\n", r.name.c_str(),
+        const float off = offScene(s, *m.region->pointsPtr(), scene);
+        std::printf("  %-8s %8.2f  %-11s %8.2f %8.2f %10s  %6.2f °C\n", r.name.c_str(),
                     static_cast<double>(celsius(s.maxPoint.temperature)), position,
                     static_cast<double>(celsius(s.minPoint.temperature)),
-                    static_cast<double>(celsius(s.avgTemperature)), centre);
+                    static_cast<double>(celsius(s.avgTemperature)), centre, static_cast<double>(off));
+        if (!(off <= kSceneTolerance)) {
+            std::printf("  %s lies %.2f °C off the scene\n", r.name.c_str(), static_cast<double>(off));
+            ok = false;
+        }
         out.push_back(std::move(m));
     }
     return ok;
@@ -148,7 +174,9 @@ int main(int argc, char** argv)
     const MeasureModelParameters state = demo::cameraState(camera::kSentBaseGray[0]);
     const MeasureExpertParameters object = objectParameters();
     std::printf("scene: room about 22 °C, body about 34 °C, hot spot about 90 °C; air 23 °C, 50 %% humidity, "
-                "emissivity 0.95, 5 m\n");
+                "emissivity 0.95, 5 m\n"
+                "(avg: the temperature of a region's mean gray value; off scene: how far its max and min lie from "
+                "the scene's)\n");
 
     // The camera's raw frame of the scene, made with the inverse conversion
     // (temperature to gray) of a calculator for this camera.
@@ -184,7 +212,7 @@ int main(int argc, char** argv)
             continue;
         }
         std::vector<Measured> measured;
-        ok = measureRules(analyzer, rules, measured) && ok;
+        ok = measureRules(analyzer, rules, scene, measured) && ok;
         if (shown.empty()) {
             shown = std::move(measured);
             TempPrinter printer(&analyzer);

@@ -43,6 +43,7 @@ constexpr const char* kCalibFileVersionGetFailed = "Calib file version get faile
 constexpr const char* kInputPointsEmpty = "Input points is empty.";
 constexpr const char* kInputRegionInvalid = "Input region is invalid.";
 constexpr const char* kInputPosOutside = "Input pos is outside.";
+constexpr const char* kInputTemperatureTableInvalid = "Input temperature table is invalid.";
 constexpr const char* kUnrecoverable = "Unrecoverable error, please check raw and coordinate.";  // log text only
 constexpr const char* kTemperatureMeasureFailed = "Temperature measure failed.";
 constexpr const char* kTemperatureMeasureFailedLog = "Temperature measure failed. MT code:";  // + result

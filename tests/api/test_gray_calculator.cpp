@@ -123,6 +123,8 @@ TEST(GrayCalculatorEmpty, DefaultAndMovedFromFailWithNotInitialised)
     EXPECT_TRUE(assigned);
     for (GrayCalculator* g : {&empty, &source, &target}) {
         EXPECT_FALSE(*g);
+        const bool held = *g;  // the conversion a host writes plainly
+        EXPECT_FALSE(held);
         uint16_t out = 4321;
         LastError::code = 0;
         LastError::message = "stale";
@@ -137,6 +139,8 @@ TEST(GrayCalculatorEmpty, DefaultAndMovedFromFailWithNotInitialised)
         EXPECT_EQ(records[0].file, "TavixTA.cpp");
         EXPECT_EQ(records[0].message, "[0x0005003] Lib is not initialized.");
     }
+    const bool held = assigned;
+    EXPECT_TRUE(held);
     EXPECT_EQ(grayOf(assigned, 204800), 8500);
 }
 

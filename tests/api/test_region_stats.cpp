@@ -290,6 +290,20 @@ TEST(RegionStatsRefused, AFrameWithoutDataAfterMeasuringIsRawInvalid)
     }
 }
 
+// A failure stays the thread's last error through later successful calls.
+TEST(RegionStatsRefused, TheFailureOutlivesALaterSuccess)
+{
+    auto a = apitest::rigAnalyzer(1);
+    MeasurementStats s;
+    LastError::code = 0;
+    EXPECT_FALSE(a->regionStats(s, nullptr));
+    EXPECT_EQ(TavixTA::lastError(), 87u);
+    ASSERT_TRUE(a->regionStats(s, std::make_shared<PointRegion>(Coordinate2D{500, 380})));
+    EXPECT_EQ(TavixTA::lastError(), 87u);
+    EXPECT_TRUE(a->regionStatsETC(s, std::make_shared<RectRegion>(rect(0, 0, W - 1, H - 1))));
+    EXPECT_EQ(TavixTA::lastError(), 87u);
+}
+
 // ---- shapes ----
 
 TEST(RegionStatsShapes, APointRegionIsItsOwnExtremeAverageAndCentre)

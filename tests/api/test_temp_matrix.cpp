@@ -115,6 +115,10 @@ TEST(TempMatrixBuild, ConvertsEveryValueOnceIntoRows)
     EXPECT_EQ(c, -0.5f);
     ASSERT_TRUE(m.temp(c, Coordinate2D{0, 1}));
     EXPECT_EQ(c, 299827.0f / 8192.0f);
+
+    // A host may build the matrix straight from its image.
+    TempMatrix fromImage = image(1, 1, {36.6f});
+    EXPECT_EQ(entry(fromImage, 0, 0), 299827);
 }
 
 TEST(TempMatrixBuild, ValuesOutsideTheIntegerRangeSaturateAndNaNIsBelowAbsoluteZero)

@@ -126,6 +126,13 @@ TEST(AdapterCreateHandle, FramesBelow32PixelsFailForEveryVersion)
             EXPECT_EQ(LastError::message, "Create lib memory failed.");
             expectOneError(log, "[0x000000E] Create lib memory failed.");
             EXPECT_EQ(handleOf(calc.get()), nullptr);
+            // The table and whatever blocks it got were released again.
+            const MemTabOwner* table = nullptr;
+            if (auto* r = dynamic_cast<ReductionismCalculator*>(calc.get())) table = &r->calculatorEntity()->memTab;
+            if (auto* d = dynamic_cast<DecouplingCalculator*>(calc.get())) table = &d->calculatorEntity()->memTab;
+            if (auto* i = dynamic_cast<IntegerCalculator*>(calc.get())) table = &i->calculatorEntity()->memTab;
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->get(), nullptr);
         }
     }
     // The fixed-point adapter compares the size as a signed number.
@@ -228,7 +235,7 @@ TEST(AdapterConfigure, LensCalibrationValues)
         TempInitParameters p = cameraParameters(5);
         p.lensCalibEnabled = 1;
         p.opticalZoom = 256;
-        p.sensorType = 181;
+        p.sensorType = 100;  // would be sent unchanged, unlike the creation default
         p.tempDriftType = 1;
         LogCapture log;
         resetLastError();
@@ -385,6 +392,32 @@ TEST(CalculatorCalibration, FixedPointCopyMarksTheHandleChanged)
     EXPECT_EQ(LastError::code, ErrorCode::kOpticalZoomSetFailed);
     EXPECT_NE(h.get()->stateEpoch, before);
     EXPECT_EQ(std::memcmp(h.get()->calibParam, p.calibFile.data.get(), MT_CALIB_SIZE), 0);
+}
+
+// Key 45 takes 0 and 1 only. V1 has sent the sensor type before it; V3
+// sends it after, so neither V2 nor V3 has sent key 15; frame rate follows.
+TEST(AdapterConfigure, RefusedDriftTypeStopsTheSequence)
+{
+    for (int32_t version : kAllVersions) {
+        SCOPED_TRACE(version);
+        TempInitParameters p = cameraParameters(version);
+        p.sensorType = 100;
+        p.tempDriftType = 2;
+        p.opticalZoom = 1024;
+        LogCapture log;
+        resetLastError();
+        auto calc = make(p);
+        EXPECT_EQ(LastError::code, ErrorCode::kTempDriftTypeSetFailed);
+        EXPECT_EQ(LastError::message, "Temperature drift type set failed.");
+        expectOneError(log, "[0x000506F] Temperature drift type set failed.");
+        EXPECT_EQ(configOf(calc.get(), 13), 2);
+        EXPECT_EQ(configOf(calc.get(), 45), 0);
+        if (version == 1) {
+            EXPECT_EQ(configOf(calc.get(), 15), 100);
+        } else {
+            EXPECT_NE(configOf(calc.get(), 15), 100);
+        }
+    }
 }
 
 TEST(AdapterConfigure, KeysOfACompleteSetUp)

@@ -124,6 +124,37 @@ TEST(CalculatorInterface, PixelLookupFailsForAConstructionWidthOfZero)
     EXPECT_EQ(g, 0);
 }
 
+// With a construction width of 2^31 the last row and column give the pixel
+// index 2^63: twice that wraps to 0 in 64 bits, which must not turn a
+// position far beyond a 4-byte frame into its first pixel.
+TEST(CalculatorInterface, PixelLookupOfAHugeIndexStaysBeyondTheFrame)
+{
+    auto calc = make(cameraParameters(5), mResolution{0x80000000u, 4});
+    EXPECT_EQ(handleOf(calc.get()), nullptr);
+    RawDataInfo frame = uniformFrame(0, mResolution{2, 1});
+    setPixel(frame, 0, 0, 1111);
+    setPixel(frame, 1, 0, 2222);
+    ASSERT_TRUE(calc->changeSrc(frame));
+
+    const struct {
+        Coordinate2D at;
+        bool found;
+        uint16_t gray;
+    } cases[] = {
+        {{0x80000000u, 0xFFFFFFFFu}, false, 0},  // index 2^63
+        {{0xFFFFFFFFu, 0xFFFFFFFFu}, false, 0},
+        {{0, 1}, false, 0},
+        {{1, 0}, true, 2222},
+        {{0, 0}, true, 1111},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        uint16_t g = 77;
+        EXPECT_EQ(calc->gray(g, c.at), c.found);
+        EXPECT_EQ(g, c.gray);
+    }
+}
+
 TEST(CalculatorInterface, StoredStateStartsEmptyAndInitConfigSharesTheCalibrationBlock)
 {
     TempInitParameters p = cameraParameters(2);

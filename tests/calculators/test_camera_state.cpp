@@ -92,6 +92,7 @@ TEST(ModelConfig, KeyValuesOfTheCameraState)
         {"25 degC", 204800, 50, 8192, 245760, {25000, 50000, 1000, 30000}, {204800, 409600, 8192, 245760}},
         {"halves away from zero", 512, 100, 4096, -512, {63, 100000, 500, -63}, {512, 819200, 4096, -512}},
         {"below half a thousandth", -1, 0, 8191, 1, {0, 0, 1000, 0}, {-1, 0, 8191, 1}},
+        {"negative halves away from zero", -512, 1, 8192, 512, {-63, 1000, 1000, 63}, {-512, 8192, 8192, 512}},
     };
     const uint32_t keys[4] = {5, 6, 20, 21};
     for (int32_t version : {1, 2, 5}) {
@@ -325,6 +326,8 @@ TEST(ExpertConfig, KeyValuesAndRefusals)
          "[0x00050CA] Emissivity set failed."},
         {"reflected temperature out of range", {-300 * 8192, 8192, 65536}, {0, 0, 0}, 0x50CC,
          "[0x00050CC] Reflect temperature set failed."},
+        {"distance beyond 100 km", {512, 110000u * 8192u, 62259}, {63, 950, 0}, 0x50CB,
+         "[0x00050CB] Distance set failed."},
     };
     for (int32_t version : {1, 2}) {
         for (const Case& c : cases) {
@@ -346,7 +349,8 @@ TEST(ExpertConfig, KeyValuesAndRefusals)
             EXPECT_EQ(LastError::code, c.code);
             expectOneError(log, c.log);
             EXPECT_EQ(stored.emissivity, 0u);  // nothing stored
-            if (c.code == 0x50CA) expectSent(calc.get(), false, 34, c.keys[0]);  // already set
+            if (c.code == 0x50CA || c.code == 0x50CB) expectSent(calc.get(), false, 34, c.keys[0]);  // already set
+            if (c.code == 0x50CB) expectSent(calc.get(), false, 19, c.keys[1]);
         }
     }
     // The fixed-point calculator sends nothing: it stores the parameters.

@@ -98,6 +98,7 @@ TEST(CalibVersion, ParseReadsFixedPositionsLikeTheStringToIntConversion)
         EXPECT_EQ(parseCalibVersion(c.text, v), c.ok);
         EXPECT_TRUE(sameVersion(v, c.expected)) << text(v);
         EXPECT_TRUE(sameVersion(parseCalibVersion(c.text), c.expected));
+        EXPECT_TRUE(sameVersion(parseCalibVersion(std::string(c.text)), c.expected));
     }
     mVersion v;
     EXPECT_FALSE(parseCalibVersion(nullptr, v));

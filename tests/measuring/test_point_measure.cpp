@@ -327,6 +327,27 @@ TEST(PointMeasure, CorrectionDividesByTheFactorPlusTwoToMinus23)
     }
 }
 
+TEST(PointMeasure, PixelsOfOneGrayEndApartWhereTheirFactorsDiffer)
+{
+    for (const Kind& k : kFloatKinds) {
+        SCOPED_TRACE(k.name);
+        auto c = correctingCalculator(k);
+        c->setTemperatureTable(tableWith(c.get(), {{600, 60.0f}, {601, 25.0f}}));
+        ASSERT_TRUE(c->changeSrc(frameWith({600, 600, 600, 601, 601})));
+        MT_HANDLE* h = floatHandleOf(c.get());
+        const float factors[] = {1.02f, 0.97f, 1.02f, 1.02f, 0.97f};
+        for (size_t i = 0; i < 5; ++i) h->fsMap[i] = factors[i];
+        std::vector<MeasurementPoint> out;
+        ASSERT_TRUE(c->measure(out, firstPixels(5)));
+        EXPECT_EQ(out[0].temperature, interfaceValue(60.0f / (1.02f + kEps), k.truncated));
+        EXPECT_EQ(out[1].temperature, interfaceValue(60.0f / (0.97f + kEps), k.truncated));
+        EXPECT_EQ(out[2].temperature, out[0].temperature);
+        // Near the ambient temperature the factor plays no part.
+        EXPECT_EQ(out[3].temperature, out[4].temperature);
+        EXPECT_EQ(out[3].temperature, k.truncated ? 203980 : 204799);
+    }
+}
+
 TEST(PointMeasure, CorrectionAppliesOnlyWithCompensationAndADiameter)
 {
     for (const Kind& k : kFloatKinds) {
@@ -520,6 +541,94 @@ TEST(SpecialPoints, AverageCorrectionTruncatesTowardZeroAndSaturates)
     s.minPoint.temperature = kMax;
     ASSERT_TRUE(plain->measureAvgTemperature(s));
     EXPECT_EQ(s.avgTemperature, avg);
+}
+
+// A calculator whose single-gray conversion fails for chosen grays, as a
+// refused library call would: code 0x5001 recorded, false.
+class ChosenFailures : public ITempCalculator {
+public:
+    ChosenFailures(uint8_t sse, std::vector<uint16_t> failing)
+        : ITempCalculator(withSse(sse), mResolution{640, 512}), failing_(std::move(failing))
+    {
+    }
+    bool calculate(int32_t& t, const uint16_t g) override
+    {
+        calls.push_back(g);
+        for (uint16_t f : failing_) {
+            if (f == g) {
+                t = 0;
+                LastError::code = ErrorCode::kMeasureFailed;
+                LastError::message = "Temperature measure failed.";
+                return false;
+            }
+        }
+        t = 1000 * g;
+        return true;
+    }
+    SharedBlock createTemperatureTable() override { return SharedBlock{}; }
+    bool calculate(int32_t&, const Coordinate2D&) override { return false; }
+    bool gray(uint16_t&, const int32_t) override { return false; }
+    bool measure(std::vector<MeasurementPoint>&, const PointList&) override { return false; }
+    bool measureWithSpecialPt(std::vector<MeasurementPoint>&, MeasureSpecialPoints&, const PointList&) override
+    {
+        return false;
+    }
+    ITempCalculator* clone() const override { return nullptr; }
+    void enableAlgorithmPrint() override {}
+    void disableAlgorithmPrint() override {}
+    void setDebugEnabled() override {}
+    bool calibFileVersion(mVersion&) override { return false; }
+    bool getConfig(int32_t&, const int32_t) override { return false; }
+    void convertExpertConfig(float[3], const MeasureExpertParameters&) override {}
+
+    std::vector<uint16_t> calls;
+
+private:
+    static TempInitParameters withSse(uint8_t sse)
+    {
+        TempInitParameters p;
+        p.sseEnabled = sse;
+        return p;
+    }
+    std::vector<uint16_t> failing_;
+};
+
+TEST(SpecialPoints, AverageStepLogsWhichConversionFailed)
+{
+    struct Case {
+        uint8_t sse;
+        std::vector<uint16_t> failing;
+        bool ok;
+        std::vector<uint16_t> calls;  // avg, min, max
+        std::vector<std::string> log;
+    };
+    const std::string failed = "ERROR ITempCalculator.cpp [0x0005001] Calculate avg temperature failed.";
+    const std::string sseFailed = "ERROR ITempCalculator.cpp [0x0005001] Calculate avg temperature sse failed.";
+    const Case cases[] = {
+        {0, {}, true, {5}, {}},
+        {0, {5}, false, {5}, {failed}},
+        {1, {5}, false, {5}, {failed}},
+        {1, {}, true, {5, 2, 9}, {}},
+        {1, {2}, false, {5, 2}, {sseFailed}},
+        {1, {9}, false, {5, 2, 9}, {sseFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calls.size());
+        ChosenFailures calculator(c.sse, c.failing);
+        Special s;
+        s.avgGray = 5;
+        s.minGray = 2;
+        s.maxGray = 9;
+        s.minPoint.temperature = 2000 + 10;
+        s.maxPoint.temperature = 9000 + 30;
+        LogCapture log;
+        EXPECT_EQ(calculator.measureAvgTemperature(s), c.ok);
+        EXPECT_EQ(calculator.calls, c.calls);
+        EXPECT_EQ(messagesOf(log.take()), c.log);
+        if (c.ok) {
+            EXPECT_EQ(s.avgTemperature, c.sse != 0 ? 5000 + 20 : 5000);
+        }
+    }
 }
 
 // Key 15 disagrees with the block: every reductionism and fixed-point library
