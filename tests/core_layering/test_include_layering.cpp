@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,12 +15,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The module a line `#include "algorithm/....h"` names, or "".
+std::string includedModule(const std::string& line)
+{
+    const size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#') return "";
+    const size_t word = line.find_first_not_of(" \t", hash + 1);
+    if (word == std::string::npos || line.compare(word, 7, "include") != 0) return "";
+    const size_t open = line.find('"', word + 7);
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) return "";
+    const std::string path = line.substr(open + 1, close - open - 1);
+    if (path.rfind("algorithm/", 0) != 0) return "";
+    return fs::path(path).replace_extension().generic_string();
+}
+
 // Module (path below the project without extension) -> modules it includes.
 std::map<std::string, std::set<std::string>> includeGraph()
 {
     std::map<std::string, std::set<std::string>> graph;
     const fs::path root(CORE_SOURCE_DIR);
-    const std::regex include(R"re(^\s*#\s*include\s*"(algorithm/[^"]+)\.(h|cpp)")re");
     for (const auto& entry : fs::recursive_directory_iterator(root / "algorithm")) {
         const fs::path p = entry.path();
         if (p.extension() != ".h" && p.extension() != ".cpp") continue;
@@ -30,8 +43,8 @@ std::map<std::string, std::set<std::string>> includeGraph()
         std::ifstream in(p);
         std::string line;
         while (std::getline(in, line)) {
-            std::smatch m;
-            if (std::regex_search(line, m, include) && m[1] != module) deps.insert(m[1]);
+            const std::string dep = includedModule(line);
+            if (!dep.empty() && dep != module) deps.insert(dep);
         }
     }
     return graph;
