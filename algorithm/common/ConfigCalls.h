@@ -4,6 +4,7 @@
 // ranges, and the unit conversions of set and get.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
@@ -89,6 +90,69 @@ void setGain(Handle* h, int32_t v)
         h->gain = static_cast<uint8_t>(v);
     } else if (v == 0) {
         autoSelectGain(h);
+    }
+}
+
+// The keys whose set stores the value as it is, and whose get reports the
+// field as it is, in both variants (each handle keeps the field in its own
+// width). False for every other key.
+template <class Handle>
+bool applyStoredKey(Handle* h, uint32_t key, int32_t v)
+{
+    auto store = [v](auto& field) { field = static_cast<std::remove_reference_t<decltype(field)>>(v); };
+    switch (key) {
+        case mt_key::kRange: store(h->rangeIndex); return true;
+        case mt_key::kLensType: store(h->lensType); return true;
+        case mt_key::kCfgParam14: store(h->cfgParam14); return true;
+        case mt_key::kSensorType: store(h->sensorType); return true;
+        case mt_key::kFrameFlag1: store(h->frameFlag1); return true;
+        case mt_key::kFrameFlag2: store(h->frameFlag2); return true;
+        case mt_key::kBaseGrayMode: store(h->baseGrayMode); return true;
+        case mt_key::kPointX: store(h->pointX); return true;
+        case mt_key::kPointY: store(h->pointY); return true;
+        case mt_key::kRefTargetGray: store(h->refTargetGray); return true;
+        case mt_key::kFrameRate: store(h->frameRate); return true;
+        case mt_key::kCfgParam30: store(h->cfgParam30); return true;
+        case mt_key::kDebugLevel: store(h->debugLevel); return true;
+        case mt_key::kCavOptTempFlag: store(h->cavOptTempFlag); return true;
+        case mt_key::kCfgParam38: store(h->cfgParam38); return true;
+        case mt_key::kPDtCompFlag: store(h->pDtCompFlag); return true;
+        case mt_key::kWidth: store(h->width); return true;
+        case mt_key::kHeight: store(h->height); return true;
+        case mt_key::kCfgParam48: store(h->cfgParam48); return true;
+        case mt_key::kCfgParam52: store(h->cfgParam52); return true;
+        default: return false;
+    }
+}
+
+template <class Handle>
+bool reportStoredKey(const Handle* h, uint32_t key, int32_t* out)
+{
+    auto report = [out](auto field) { *out = static_cast<int32_t>(field); };
+    switch (key) {
+        case mt_key::kGain: report(h->gain); return true;
+        case mt_key::kRange: report(h->rangeIndex); return true;
+        case mt_key::kLensType: report(h->lensType); return true;
+        case mt_key::kCfgParam14: report(h->cfgParam14); return true;
+        case mt_key::kSensorType: report(h->sensorType); return true;
+        case mt_key::kFrameFlag1: report(h->frameFlag1); return true;
+        case mt_key::kFrameFlag2: report(h->frameFlag2); return true;
+        case mt_key::kBaseGrayMode: report(h->baseGrayMode); return true;
+        case mt_key::kPointX: report(h->pointX); return true;
+        case mt_key::kPointY: report(h->pointY); return true;
+        case mt_key::kRefTargetGray: report(h->refTargetGray); return true;
+        case mt_key::kFrameRate: report(h->frameRate); return true;
+        case mt_key::kCfgParam30: report(h->cfgParam30); return true;
+        case mt_key::kGainLevel: report(h->nGainLevel); return true;
+        case mt_key::kDebugLevel: report(h->debugLevel); return true;
+        case mt_key::kCavOptTempFlag: report(h->cavOptTempFlag); return true;
+        case mt_key::kCfgParam38: report(h->cfgParam38); return true;
+        case mt_key::kPDtCompFlag: report(h->pDtCompFlag); return true;
+        case mt_key::kWidth: report(h->width); return true;
+        case mt_key::kHeight: report(h->height); return true;
+        case mt_key::kCfgParam48: report(h->cfgParam48); return true;
+        case mt_key::kCfgParam52: report(h->cfgParam52); return true;
+        default: return false;
     }
 }
 

@@ -55,6 +55,7 @@ bool knownKey(uint32_t key) { return key >= 1 && key <= kLastFixedKey && kRanges
 
 bool keyInRange(const MTI_HANDLE* /*h*/, uint32_t key, int32_t v) { return inRange(v, kRanges[key].lo, kRanges[key].hi); }
 
+// The keys in this variant's units; the plain stores are shared.
 bool applyKey(MTI_HANDLE* h, uint32_t key, int32_t v)
 {
     switch (key) {
@@ -71,41 +72,23 @@ bool applyKey(MTI_HANDLE* h, uint32_t key, int32_t v)
         case kAltitude: h->envParam.altitude = v; break;
         case kVisibility: h->envParam.visibility = v; break;
         case kGain: mt_common::setGain(h, v); break;
-        case kRange: h->rangeIndex = static_cast<uint8_t>(v); break;
-        case kLensType: h->lensType = static_cast<uint8_t>(v); break;
-        case kCfgParam14: h->cfgParam14 = static_cast<uint32_t>(v); break;
-        case kSensorType: h->sensorType = static_cast<uint32_t>(v); break;
         case kSensorTemp5: h->sensorTemp5 = add32(v, tempB(h)); break;
-        case kFrameFlag1: h->frameFlag1 = static_cast<uint8_t>(v); break;
-        case kFrameFlag2: h->frameFlag2 = static_cast<uint8_t>(v); break;
         case kEmiss: h->emiss = static_cast<uint16_t>(MT_ConvertQ13(v, 10)); break;
         case kOptTrnsmit: h->curOptTrnsmit = static_cast<uint32_t>(MT_ConvertQ13(v, 10)); break;
         case kOptTemp: h->curOptTemp = static_cast<int32_t>(MT_ConvertQ13(v, 10)); break;
-        case kBaseGrayMode: h->baseGrayMode = static_cast<uint8_t>(v); break;
-        case kPointX: h->pointX = static_cast<uint32_t>(v); break;
-        case kPointY: h->pointY = static_cast<uint32_t>(v); break;
+        // The reference target and the cavity-optics offset are kept in the
+        // key's own units here; the floating-point variant converts them.
         case kRefTargetTemp: h->refTargetTemp = static_cast<uint32_t>(v); break;
         case kRefTargetEmiss: h->refTargetEmiss = static_cast<uint16_t>(v); break;
         case kRefTargetDistance: h->refTargetDistance = static_cast<uint32_t>(v); break;
-        case kRefTargetGray: h->refTargetGray = static_cast<uint16_t>(v); break;
-        case kFrameRate: h->frameRate = static_cast<uint32_t>(v); break;
-        case kCfgParam30: h->cfgParam30 = static_cast<uint32_t>(v); break;
         case kRefTemp: h->refTemp = static_cast<int32_t>(MT_ConvertQ13(v, 10)); break;
-        case kDebugLevel: h->debugLevel = static_cast<uint8_t>(v); break;
-        case kCavOptTempFlag: h->cavOptTempFlag = static_cast<uint8_t>(v); break;
         case kCavOptTempOffset: h->cavOptTempOffset = static_cast<uint16_t>(v); break;
-        case kCfgParam38: h->cfgParam38 = static_cast<uint8_t>(v); break;
-        case kPDtCompFlag: h->pDtCompFlag = static_cast<uint8_t>(v); break;
-        case kWidth: h->width = static_cast<uint16_t>(v); break;
-        case kHeight: h->height = static_cast<uint16_t>(v); break;
-        case kCfgParam48: h->cfgParam48 = static_cast<uint8_t>(v); break;
         case kCfgParam49: h->cfgParam49 = static_cast<int16_t>(v); break;
         case kCfgParam50: h->cfgParam50 = v; break;
         case kCfgParam51: h->cfgParam51 = static_cast<int16_t>(v); break;
-        case kCfgParam52: h->cfgParam52 = static_cast<uint8_t>(v); break;
         case kDistTempCompFlag: h->distempCompFlag = static_cast<uint8_t>(v); break;
         case kDistTempCompAvailable: break;
-        default: return false;
+        default: return mt_common::applyStoredKey(h, key, v);
     }
     return true;
 }
@@ -130,11 +113,6 @@ bool reportKey(const MTI_HANDLE* h, uint32_t key, int32_t* value)
         }
         case kAltitude: out = mul32(h->envParam.altitude, 1000); break;
         case kVisibility: out = mul32(h->envParam.visibility, 1000); break;
-        case kGain: out = h->gain; break;
-        case kRange: out = h->rangeIndex; break;
-        case kLensType: out = h->lensType; break;
-        case kCfgParam14: out = static_cast<int32_t>(h->cfgParam14); break;
-        case kSensorType: out = static_cast<int32_t>(h->sensorType); break;
         case kSensorTemp5: {
             // A zero slope (no integer-layout block installed) reports 0.
             const int32_t k = tempK(h);
@@ -146,41 +124,24 @@ bool reportKey(const MTI_HANDLE* h, uint32_t key, int32_t* value)
             out = mt_common::truncToInt32(static_cast<float>(q) + 0.5f);
             break;
         }
-        case kFrameFlag1: out = h->frameFlag1; break;
-        case kFrameFlag2: out = h->frameFlag2; break;
         case kEmiss: out = mul32(h->emiss, 1000); break;
         case kOptTrnsmit: out = mul32(h->curOptTrnsmit, 1000); break;
         case kOptTemp: out = mul32(h->curOptTemp, 1000); break;
-        case kBaseGrayMode: out = h->baseGrayMode; break;
-        case kPointX: out = static_cast<int32_t>(h->pointX); break;
-        case kPointY: out = static_cast<int32_t>(h->pointY); break;
         case kRefTargetTemp: out = static_cast<int32_t>(h->refTargetTemp); break;
         case kRefTargetEmiss: out = h->refTargetEmiss; break;
         case kRefTargetDistance: out = static_cast<int32_t>(h->refTargetDistance); break;
-        case kRefTargetGray: out = h->refTargetGray; break;
-        case kFrameRate: out = static_cast<int32_t>(h->frameRate); break;
-        case kCfgParam30: out = static_cast<int32_t>(h->cfgParam30); break;
-        case kGainLevel: out = static_cast<int32_t>(h->nGainLevel); break;
         case kRefTemp: out = mul32(h->refTemp, 1000); break;
-        case kDebugLevel: out = h->debugLevel; break;
-        case kCavOptTempFlag: out = h->cavOptTempFlag; break;
         case kCavOptTempOffset: out = mul32(h->cavOptTempOffset, 1000); break;
-        case kCfgParam38: out = h->cfgParam38; break;
-        case kPDtCompFlag: out = h->pDtCompFlag; break;
-        case kWidth: out = h->width; break;
-        case kHeight: out = h->height; break;
-        case kCfgParam48: out = h->cfgParam48; break;
         case kCfgParam49: out = h->cfgParam49; break;
         case kCfgParam50: out = h->cfgParam50; break;
         case kCfgParam51: out = h->cfgParam51; break;
-        case kCfgParam52: out = h->cfgParam52; break;
         case kDistTempCompFlag: out = h->distempCompFlag; break;
         case kDistTempCompAvailable: {
             const uint32_t p = mt_calib::indexP(lensIndex(h), rangeIndex(h));
             out = mt_calib::i32(h->calibParam, mt_calib::kIntDistTempComp + 4 + 16 * p) != 0 ? 1 : 0;
             break;
         }
-        default: return false;
+        default: return mt_common::reportStoredKey(h, key, value);
     }
     return true;
 }

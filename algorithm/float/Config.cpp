@@ -81,6 +81,7 @@ bool keyInRange(const MT_HANDLE* /*h*/, uint32_t key, int32_t v)
     }
 }
 
+// The keys in this variant's units; the plain stores are shared.
 bool applyKey(MT_HANDLE* h, uint32_t key, int32_t v)
 {
     switch (key) {
@@ -101,45 +102,25 @@ bool applyKey(MT_HANDLE* h, uint32_t key, int32_t v)
         case kVisibility: h->envParam.visibility = milli(v); break;
         case kZeroSetDiffGray: break;
         case kGain: mt_common::setGain(h, v); break;
-        case kRange: h->rangeIndex = static_cast<uint8_t>(v); break;
-        case kLensType: h->lensType = static_cast<uint8_t>(v); break;
-        case kCfgParam14: h->cfgParam14 = static_cast<uint32_t>(v); break;
-        case kSensorType: h->sensorType = static_cast<uint32_t>(v); break;
         case kSensorTemp5: h->sensorTemp5 = convertSensor(h, v); break;
-        case kFrameFlag1: h->frameFlag1 = static_cast<uint8_t>(v); break;
-        case kFrameFlag2: h->frameFlag2 = static_cast<uint8_t>(v); break;
         case kEmiss: h->emiss = milli(v); break;
         case kOptTrnsmit: h->curOptTrnsmit = milli(v); break;
         case kOptTemp: h->curOptTemp = milli(v); break;
-        case kBaseGrayMode: h->baseGrayMode = static_cast<uint8_t>(v); break;
-        case kPointX: h->pointX = static_cast<uint32_t>(v); break;
-        case kPointY: h->pointY = static_cast<uint32_t>(v); break;
         case kRefTargetTemp: h->refTargetTemp = milli(v); break;
         case kRefTargetEmiss: h->refTargetEmiss = milli(v); break;
         case kRefTargetDistance: h->refTargetDistance = milli(v); break;
-        case kRefTargetGray: h->refTargetGray = static_cast<uint16_t>(v); break;
-        case kFrameRate: h->frameRate = static_cast<uint32_t>(v); break;
-        case kCfgParam30: h->cfgParam30 = static_cast<uint32_t>(v); break;
         case kCfgParam33: h->cfgParam33 = static_cast<uint8_t>(v); break;
         case kRefTemp: h->refTemp = milli(v); break;
-        case kDebugLevel: h->debugLevel = static_cast<uint8_t>(v); break;
-        case kCavOptTempFlag: h->cavOptTempFlag = static_cast<uint8_t>(v); break;
         case kCavOptTempOffset: h->cavOptTempOffset = milli(v); break;
-        case kCfgParam38: h->cfgParam38 = static_cast<uint8_t>(v); break;
         case kCfgParam39: h->cfgParam39 = static_cast<uint8_t>(v); break;
         case kCfgParam40: h->cfgParam40 = milli(v) * kMilli; break;
         case kCfgParam41: h->cfgParam41 = static_cast<uint32_t>(v); break;
         case kCfgParam42: h->cfgParam42 = milli(v); break;
         case kCfgParam43: h->cfgParam43 = milli(v); break;
         case kCfgParam44: h->cfgParam44 = milli(v); break;
-        case kPDtCompFlag: h->pDtCompFlag = static_cast<uint8_t>(v); break;
-        case kWidth: h->width = static_cast<uint16_t>(v); break;
-        case kHeight: h->height = static_cast<uint16_t>(v); break;
-        case kCfgParam48: h->cfgParam48 = static_cast<uint8_t>(v); break;
         case kCfgParam49: h->cfgParam49 = milli(v); break;
         case kCfgParam50: h->cfgParam50 = milli(v); break;
         case kCfgParam51: h->cfgParam51 = milli(v); break;
-        case kCfgParam52: h->cfgParam52 = static_cast<uint8_t>(v); break;
         case kCfgParam53: h->cfgParam53 = static_cast<uint8_t>(v); break;
         case kCfgParam54: h->cfgParam54 = static_cast<uint8_t>(v); break;
         case kSseCompFlag: h->sseCompFlag = static_cast<uint8_t>(v); break;
@@ -150,7 +131,7 @@ bool applyKey(MT_HANDLE* h, uint32_t key, int32_t v)
         case kHighTempCalibFlag: h->highTempCalibFlag = static_cast<uint32_t>(v); break;
         case kIntTempInputFlag: h->intTempInputFlag = static_cast<uint8_t>(v); break;
         case kCfgParam62: h->cfgParam62 = static_cast<uint8_t>(v); break;
-        default: return false;
+        default: return mt_common::applyStoredKey(h, key, v);
     }
     return true;
 }
@@ -172,47 +153,25 @@ bool reportKey(const MT_HANDLE* h, uint32_t key, int32_t* value)
         case kAltitude: out = reportMilli(h->envParam.altitude); break;
         case kVisibility: out = reportMilli(h->envParam.visibility); break;
         case kZeroSetDiffGray: out = h->zeroSetDiffGray; break;
-        case kGain: out = h->gain; break;
-        case kRange: out = h->rangeIndex; break;
-        case kLensType: out = h->lensType; break;
-        case kCfgParam14: out = static_cast<int32_t>(h->cfgParam14); break;
-        case kSensorType: out = static_cast<int32_t>(h->sensorType); break;
         case kSensorTemp5: out = reportSensor(h, h->sensorTemp5); break;
-        case kFrameFlag1: out = h->frameFlag1; break;
-        case kFrameFlag2: out = h->frameFlag2; break;
         case kEmiss: out = reportMilli(h->emiss); break;
         case kOptTrnsmit: out = reportMilli(h->curOptTrnsmit); break;
         case kOptTemp: out = reportMilli(h->curOptTemp); break;
-        case kBaseGrayMode: out = h->baseGrayMode; break;
-        case kPointX: out = static_cast<int32_t>(h->pointX); break;
-        case kPointY: out = static_cast<int32_t>(h->pointY); break;
         case kRefTargetTemp: out = reportMilli(h->refTargetTemp); break;
         case kRefTargetEmiss: out = reportMilli(h->refTargetEmiss); break;
         case kRefTargetDistance: out = reportMilli(h->refTargetDistance); break;
-        case kRefTargetGray: out = h->refTargetGray; break;
-        case kFrameRate: out = static_cast<int32_t>(h->frameRate); break;
-        case kCfgParam30: out = static_cast<int32_t>(h->cfgParam30); break;
-        case kGainLevel: out = static_cast<int32_t>(h->nGainLevel); break;
         case kCfgParam33: out = h->cfgParam33; break;
         case kRefTemp: out = reportMilli(h->refTemp); break;
-        case kDebugLevel: out = h->debugLevel; break;
-        case kCavOptTempFlag: out = h->cavOptTempFlag; break;
         case kCavOptTempOffset: out = reportMilli(h->cavOptTempOffset); break;
-        case kCfgParam38: out = h->cfgParam38; break;
         case kCfgParam39: out = h->cfgParam39; break;
         case kCfgParam40: out = truncToInt32(h->cfgParam40 * 1000.0f * 1000.0f); break;
         case kCfgParam41: out = static_cast<int32_t>(h->cfgParam41); break;
         case kCfgParam42: out = reportMilli(h->cfgParam42); break;
         case kCfgParam43: out = reportMilli(h->cfgParam43); break;
         case kCfgParam44: out = reportMilli(h->cfgParam44); break;
-        case kPDtCompFlag: out = h->pDtCompFlag; break;
-        case kWidth: out = h->width; break;
-        case kHeight: out = h->height; break;
-        case kCfgParam48: out = h->cfgParam48; break;
         case kCfgParam49: out = reportMilli(h->cfgParam49); break;
         case kCfgParam50: out = reportMilli(h->cfgParam50); break;
         case kCfgParam51: out = reportMilli(h->cfgParam51); break;
-        case kCfgParam52: out = h->cfgParam52; break;
         case kCfgParam53: out = h->cfgParam53; break;
         case kCfgParam54: out = h->cfgParam54; break;
         case kSseCompFlag: out = h->sseCompFlag; break;
@@ -233,7 +192,7 @@ bool reportKey(const MT_HANDLE* h, uint32_t key, int32_t* value)
         case kThermalShockStartFlag: out = static_cast<int32_t>(h->thermalShock_startFlag); break;
         case kThermalShockDiffGray: out = h->thermalShockDiffGray; break;
         case kCalibByte14157: out = mt_calib::read<uint8_t>(h->calibParam, mt_calib::kByte14157); break;
-        default: return false;
+        default: return mt_common::reportStoredKey(h, key, value);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
+#include "algorithm/common/RecordIndex.h"
 #include "algorithm/fixed/Response.h"
 #include "algorithm/fixed/Transmittance.h"
 #include "algorithm/float/LensAutoCalib.h"
@@ -201,6 +202,43 @@ TEST(UncheckedSelectors, PointProcessesStayInsideTheBlock)
                 EXPECT_EQ(MT_Process_OL(h, mode, &p), MT_ERR_RANGE);
             }
         }
+    }
+}
+
+}  // namespace
+
+// ---- the selection rule itself, one typed test for both handle types ----
+
+namespace {
+
+template <class Handle>
+class RecordSelection : public ::testing::Test {};
+
+using HandleTypes = ::testing::Types<MT_HANDLE, MTI_HANDLE>;
+TYPED_TEST_SUITE(RecordSelection, HandleTypes);
+
+// An index of 0..4 names its record; anything larger selects record 0 for
+// the lookups, and the conversions refuse a range or gain without a record.
+TYPED_TEST(RecordSelection, IndexesAboveFourSelectRecordZero)
+{
+    const struct {
+        uint8_t lens, range, gain;
+        uint32_t l, r, g;
+        bool inBlock;
+    } cases[] = {{0, 0, 0, 0, 0, 0, true},   {4, 4, 4, 4, 4, 4, true},   {5, 1, 2, 0, 1, 2, true},
+                 {1, 5, 2, 1, 0, 2, false},  {1, 2, 5, 1, 2, 0, false},  {255, 255, 255, 0, 0, 0, false},
+                 {3, 4, 255, 3, 4, 0, false}};
+    for (const auto& c : cases) {
+        TypeParam h{};
+        h.lensType = c.lens;
+        h.rangeIndex = c.range;
+        h.gain = c.gain;
+        EXPECT_EQ(mt_common::lensIndex(&h), c.l);
+        EXPECT_EQ(mt_common::rangeIndex(&h), c.r);
+        EXPECT_EQ(mt_common::gainIndex(&h), c.g);
+        EXPECT_EQ(mt_common::selectorsInBlock(&h), c.inBlock) << int(c.lens) << " " << int(c.range) << " " << int(c.gain);
+        // The lens-range record: 32 bytes per (lens, range) from 8620, 5 ranges per lens.
+        EXPECT_EQ(mt_common::lensRangeRecordOffset(&h), 8620u + 32u * (5u * c.l + c.r));
     }
 }
 

@@ -39,6 +39,9 @@ public:
     Layout layout() const { return layout_; }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     const uint8_t* data() const { return bytes_.data(); }
+    // The block itself, for a handle that works on it in place; the buffer
+    // keeps its address for the builder's life.
+    uint8_t* mutableData() { return bytes_.data(); }
 
     // Any value at any offset.
     template <typename T>

@@ -16,10 +16,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
 #include "tests/support/BareRig.h"
+#include "tests/support/CalibBuilder.h"
 #include "tests/support/Capture.h"
 
 namespace tavix_test {
@@ -113,19 +115,24 @@ struct ResponseFixedRig : BareRig<MTI_HANDLE> {
 
 // Heap-allocated at its exact size, so the address sanitizer sees any read
 // past the block.
+// A block made by CalibBuilder (on the heap at its exact size), written at
+// raw offsets.
 struct CalibImage {
-    std::unique_ptr<uint8_t[]> storage{new uint8_t[MT_CALIB_SIZE]()};
-    uint8_t* bytes = storage.get();
-    void* data() { return bytes; }
-    void f(uint32_t off, float v) { mt_calib::write<float>(bytes, off, v); }
-    void i(uint32_t off, int32_t v) { mt_calib::write<int32_t>(bytes, off, v); }
-    void u(uint32_t off, uint32_t v) { mt_calib::write<uint32_t>(bytes, off, v); }
-    void i64(uint32_t off, int64_t v) { mt_calib::write<int64_t>(bytes, off, v); }
+    explicit CalibImage(CalibBuilder b) : builder(std::move(b)) {}
+    CalibImage(const CalibImage&) = delete;
+    CalibImage& operator=(const CalibImage&) = delete;
+    CalibBuilder builder;
+    uint8_t* bytes() { return builder.mutableData(); }
+    void* data() { return bytes(); }
+    void f(uint32_t off, float v) { builder.raw<float>(off, v); }
+    void i(uint32_t off, int32_t v) { builder.raw<int32_t>(off, v); }
+    void u(uint32_t off, uint32_t v) { builder.raw<uint32_t>(off, v); }
+    void i64(uint32_t off, int64_t v) { builder.raw<int64_t>(off, v); }
 };
 
 // Float handle with creation defaults of the fields the response step reads.
 struct CalibFloatRig {
-    CalibImage cal;
+    CalibImage cal{CalibBuilder::floatLayout(1027)};
     MT_HANDLE h{};
     MT_LENS_CALIB_PARAM lens{};
     int32_t inter[32] = {};
@@ -139,13 +146,10 @@ struct CalibFloatRig {
         h.sensorTemp1 = 25.0f;
         h.curCavTemp = 25.0f;
         h.lensTrsmit = 1.0f;
-        h.calibParam = reinterpret_cast<MT_CALIB_PARAM*>(cal.bytes);
+        h.calibParam = reinterpret_cast<MT_CALIB_PARAM*>(cal.bytes());
         h.lensCalibArea = &lens;
         h.interParam = inter;
-        cal.u(mt_calib::kVersion, 1027);
-        cal.u(mt_calib::kLength, MT_CALIB_SIZE);
-        cal.u(mt_calib::kSensorType, 32);
-        cal.f(mt_calib::kCalibOptTrnsmit, 1.0f);
+        cal.builder.calibOptTrnsmit(1.0f);
     }
     uint32_t m() const { return mt_calib::indexM(h.lensType, h.rangeIndex, h.gain); }
     uint32_t n() const { return mt_calib::indexN(h.rangeIndex, h.gain); }
@@ -172,7 +176,7 @@ struct CalibFloatRig {
 
 // Fixed-point handle over an integer-layout calibration image.
 struct CalibFixedRig {
-    CalibImage cal;
+    CalibImage cal{CalibBuilder::integerLayout(1027)};
     MTI_HANDLE h{};
 
     CalibFixedRig()
@@ -181,12 +185,8 @@ struct CalibFixedRig {
         h.gain = 2;
         h.curOptTrnsmit = 1000;
         h.curCavTemp = 1250;  // 25 degC in 1/50
-        h.calibParam = reinterpret_cast<MT_CALIB_PARAM*>(cal.bytes);
-        cal.u(mt_calib::kVersion, 1027);
-        cal.u(mt_calib::kLength, MT_CALIB_SIZE);
-        cal.u(mt_calib::kSensorType, 32);
-        cal.i(mt_calib::kIntSensorTempK, 1);
-        cal.u(mt_calib::kIntCalibOptTrnsmit, 1000);
+        h.calibParam = reinterpret_cast<MT_CALIB_PARAM*>(cal.bytes());
+        cal.builder.calibOptTrnsmit(1.0f);
     }
     uint32_t m() const { return mt_calib::indexM(h.lensType, h.rangeIndex, h.gain); }
     uint32_t n() const { return mt_calib::indexN(h.rangeIndex, h.gain); }
