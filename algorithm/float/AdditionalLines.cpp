@@ -67,9 +67,10 @@ extern "C" int32_t MT_SetAdditionalLines(void* handle, const void* lines)
     }
     auto* h = static_cast<MT_HANDLE*>(handle);
     const auto* bytes = static_cast<const uint8_t*>(lines);
-    // The block is two rows of `width` 16-bit words: 4 x width bytes, and
-    // nothing past that is read.
-    const uint32_t blockBytes = 4u * h->width;
+    // Row 1 is read as 32-bit words from 4 x (width / 2) bytes in, all of its
+    // words at every width: the block must hold the larger of 4 x width and
+    // 4 x (width / 2) + 76 bytes (narrow frames carry their thermal-shock
+    // words past the end of the second row).
     uint16_t row0[mt_common::kRow0Words];
     const int32_t read = mt_common::readRow0(h, bytes, row0);
     if (read != MT_OK) {
@@ -77,10 +78,7 @@ extern "C" int32_t MT_SetAdditionalLines(void* handle, const void* lines)
     }
 
     const uint32_t row1Offset = 4u * (h->width / 2u);
-    uint32_t row1Words = (blockBytes - row1Offset) / 4u;
-    if (row1Words > mt_float::kAddLineRow1Words) {
-        row1Words = mt_float::kAddLineRow1Words;
-    }
+    const uint32_t row1Words = mt_float::kAddLineRow1Words;
     uint32_t row1[mt_float::kAddLineRow1Words] = {};
     std::memcpy(row1, bytes + row1Offset, 4u * row1Words);
 

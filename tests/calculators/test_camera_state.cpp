@@ -211,7 +211,7 @@ TEST(ModelConfig, AdditionalLinesMustHoldWhatTheDecoderReads)
 
 // Enable once the float core's decoder reads row 1 at every width (today it
 // stops at 4 x width and drops the thermal-shock words of narrow frames).
-TEST(ModelConfig, DISABLED_NarrowFrameKeepsItsThermalShockWords)
+TEST(ModelConfig, NarrowFrameKeepsItsThermalShockWords)
 {
     auto calc = make(cameraParameters(1), mResolution{32, 32});
     MeasureModelParameters m = cameraState(32);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,11 +11,13 @@ using FloatRig = tavix_test::SensorFloatRig;
 
 namespace {
 
-// A block of exactly 4 x width bytes on the heap, so that any read past it is
-// caught by the address sanitizer.
+// A block of exactly the bytes the decoder reads, the larger of 4 x width and
+// 4 x (width / 2) + 76 (row 1's nineteen words), on the heap, so that any read
+// past it is caught by the address sanitizer.
 class Lines {
 public:
-    explicit Lines(uint32_t width) : width_(width), bytes_(4u * width, 0) {}
+    explicit Lines(uint32_t width) : width_(width), bytes_(std::max(4u * width, 4u * (width / 2u) + 76u), 0) {}
+    size_t size() const { return bytes_.size(); }
     void word0(uint32_t i, uint16_t v) { std::memcpy(bytes_.data() + 2 * i, &v, 2); }
     void word1(uint32_t i, uint32_t v) { std::memcpy(bytes_.data() + 4 * (width_ / 2) + 4 * i, &v, 4); }
     void word1s(uint32_t i, int32_t v) { word1(i, static_cast<uint32_t>(v)); }
@@ -283,32 +286,30 @@ TEST_F(FloatLines, ThermalShockFlagRule)
     EXPECT_EQ(rig.h.thermalShockDiffGray, 12);
 }
 
-struct WidthCase {
-    uint16_t width;
-    bool shockRead;
-};
-
-TEST(FloatLinesBounds, NothingPastFourTimesWidthIsRead)
+// Row 1 begins at 4 x (width / 2) and its thermal-shock words 17 and 18 end
+// 76 bytes in: past 4 x width for widths below 38, where they lie beyond the
+// second row and are still read.
+TEST(FloatLinesBounds, RowOneIsReadWholeAtEveryWidth)
 {
-    // Row 1 begins at 4 x (width / 2); its words 17 and 18 end 76 bytes in,
-    // beyond the block for even widths below 38 and odd ones below 37. Words that are not in the block
-    // are not decoded.
-    const WidthCase cases[] = {{32, false}, {33, false}, {36, false}, {37, true}, {38, true}, {39, true}, {640, true}};
+    struct WidthCase {
+        uint16_t width;
+        size_t blockBytes;
+    };
+    const WidthCase cases[] = {{32, 140}, {33, 140}, {36, 148}, {37, 148}, {38, 152}, {39, 156}, {640, 2560}};
     for (const auto& c : cases) {
         FloatRig rig;
         rig.h.width = c.width;
-        rig.h.thermalShock_startFlag = 1;
+        rig.h.thermalShock_startFlag = 0;
         rig.h.thermalShockDiffGray = 9;
         Lines l(c.width);
-        if (c.shockRead) {
-            l.word1(17, 0);
-            l.word1s(18, -4);
-        }
+        ASSERT_EQ(l.size(), c.blockBytes) << c.width;
+        l.word1(17, 1);
+        l.word1s(18, -35);
         l.word0(0, 21);
         ASSERT_EQ(MT_SetAdditionalLines(&rig.h, l.data()), 0) << c.width;
         EXPECT_EQ(rig.h.sensorTemp1, 21.0f);
-        EXPECT_EQ(rig.h.thermalShock_startFlag, c.shockRead ? 0u : 1u) << c.width;
-        EXPECT_EQ(rig.h.thermalShockDiffGray, c.shockRead ? -4 : 9) << c.width;
+        EXPECT_EQ(rig.h.thermalShock_startFlag, 1u) << c.width;
+        EXPECT_EQ(rig.h.thermalShockDiffGray, -35) << c.width;
     }
 }
 
@@ -328,7 +329,7 @@ TEST(FloatLinesBounds, WidthTooSmallForRow0IsRefused)
 TEST(FloatLinesBounds, LensWordsInsideASmallBlockAreStillRead)
 {
     FloatRig rig;
-    rig.h.width = 32;  // row 1 holds words 0..15
+    rig.h.width = 32;  // row 1 begins 64 bytes in
     rig.h.lensType = 2;
     mt_calib::write<float>(&rig.calib, mt_calib::kLensAutoCalibBlock + 600 * 2, 1.0f);
     Lines l(32);

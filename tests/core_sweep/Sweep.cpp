@@ -4,6 +4,7 @@
 #include "algorithm/common/ConfigKeys.h"
 #include "tests/core_sweep/Sweep.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -537,7 +538,9 @@ void sweepLines(Writer& w)
     for (int run = 0; run < 120; ++run) {
         const uint32_t sensor = r.chance(30) ? 178u : r.chance(20) ? 48u : camera::kSensorType;
         const uint32_t width = r.chance(80) ? 64u : static_cast<uint32_t>(r.in(32, 40));
-        std::vector<uint8_t> lines(4u * width, 0);
+        // The floating-point decoder reads row 1's nineteen words at every
+        // width: past the second row's end for widths below 38.
+        std::vector<uint8_t> lines(std::max(4u * width, 4u * (width / 2u) + 76u), 0);
         auto* row0 = reinterpret_cast<uint16_t*>(lines.data());
         row0Words(r, row0, std::min<uint32_t>(width, 32));
         auto* row1 = reinterpret_cast<uint32_t*>(lines.data() + 4u * (width / 2u));
