@@ -3,6 +3,7 @@
 // about 4500 distinct grays), per calculator:
 // - FullFrame/Filled: measureWithSpecialPt over the whole frame with an
 //   installed table that already holds every gray of the scene;
+// - FullFrame/FilledNewOutput: the same into a new output array each call;
 // - FullFrame/Fresh: the same without a table (each call makes and fills its own);
 // - FullFrame/Corrected: filled table, size-of-source-effect correction applying;
 // - FillAll: one call that fills all 16384 entries of a fresh table;
@@ -89,8 +90,9 @@ void perPixel(benchmark::State& state, size_t pixels, const char* name = "ns_per
 }
 
 enum class Table { Filled, Fresh };
+enum class Output { Reused, New };
 
-void fullFrame(benchmark::State& state, Calc which, Table table, bool correcting)
+void fullFrame(benchmark::State& state, Calc which, Table table, bool correcting, Output output = Output::Reused)
 {
     auto c = cameraCalculator(which, correcting);
     if (!c) {
@@ -106,8 +108,15 @@ void fullFrame(benchmark::State& state, Calc which, Table table, bool correcting
         c->measureWithSpecialPt(out, special, points);
     }
     for (auto _ : state) {
-        if (!c->measureWithSpecialPt(out, special, points)) state.SkipWithError("measuring failed");
-        benchmark::DoNotOptimize(out.data());
+        if (output == Output::New) {
+            // As a host's region statistics: a new array every frame.
+            std::vector<MeasurementPoint> fresh;
+            if (!c->measureWithSpecialPt(fresh, special, points)) state.SkipWithError("measuring failed");
+            benchmark::DoNotOptimize(fresh.data());
+        } else {
+            if (!c->measureWithSpecialPt(out, special, points)) state.SkipWithError("measuring failed");
+            benchmark::DoNotOptimize(out.data());
+        }
         benchmark::ClobberMemory();
     }
     perPixel(state, points.size());
@@ -187,12 +196,17 @@ double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(
 #define TAVIX_CALCULATOR_BENCHES(NAME, CALC)                                                                   \
     void BM_##NAME##_FullFrame_Filled(benchmark::State& s) { fullFrame(s, CALC, Table::Filled, false); }       \
     void BM_##NAME##_FullFrame_Fresh(benchmark::State& s) { fullFrame(s, CALC, Table::Fresh, false); }         \
+    void BM_##NAME##_FullFrame_FilledNewOutput(benchmark::State& s)                                            \
+    {                                                                                                          \
+        fullFrame(s, CALC, Table::Filled, false, Output::New);                                                 \
+    }                                                                                                          \
     void BM_##NAME##_FillAll(benchmark::State& s) { fillAll(s, CALC); }                                        \
     void BM_##NAME##_Pixel_Installed(benchmark::State& s) { pixelQuery(s, CALC, Table::Filled); }              \
     void BM_##NAME##_Pixel_NoTable(benchmark::State& s) { pixelQuery(s, CALC, Table::Fresh); }                 \
     void BM_##NAME##_LibraryCall(benchmark::State& s) { libraryCall(s, CALC); }                                \
     BENCHMARK(BM_##NAME##_FullFrame_Filled)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);                                    \
     BENCHMARK(BM_##NAME##_FullFrame_Fresh)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);                                     \
+    BENCHMARK(BM_##NAME##_FullFrame_FilledNewOutput)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest); \
     BENCHMARK(BM_##NAME##_FillAll)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);                                             \
     BENCHMARK(BM_##NAME##_Pixel_Installed)->ComputeStatistics("min", fastest);                                                                    \
     BENCHMARK(BM_##NAME##_Pixel_NoTable)->ComputeStatistics("min", fastest);                                                                      \

@@ -3,6 +3,7 @@
 // with the hottest, the coldest and the average, and the single-pixel query
 // built on the same body. The loop itself is calculators/PointMeasure.h.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -114,19 +115,20 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
     if constexpr (!kFixedVariant<Traits>) memo = &ConvertedMemo::forThisThread();
 
     const size_t n = request.count;
-    MeasurementPoint* out = request.single;
+    // An array that already holds exactly one entry per point is written in
+    // place; any other is replaced by one with room for exactly the points
+    // (and no spare capacity), to which the results are appended in chunks:
+    // sizing it first would write every entry twice.
+    bool inPlace = request.out == nullptr;
     if (request.out != nullptr) {
         std::vector<MeasurementPoint>& list = *request.out;
-        if (list.capacity() != n) {
-            // Exactly one entry per point and no spare capacity.
-            std::vector<MeasurementPoint> exact(n);
+        inPlace = list.size() == n && list.capacity() == n;
+        if (!inPlace) {
+            std::vector<MeasurementPoint> exact;
+            exact.reserve(n);
             list.swap(exact);
-        } else {
-            list.resize(n);
         }
-        out = list.data();
     }
-
     MeasureSpecialPoints* const special = request.special;
     if (special != nullptr) {
         special->minPoint = MeasurementPoint{{0, 0}, std::numeric_limits<int32_t>::max()};
@@ -157,14 +159,28 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
     frame.memo = memo;
 
     Extremes ext;
-    if (scratch == nullptr) {
-        runLoop(truncated, correction, special != nullptr, call, BlockTable<Traits>{tableBytes}, frame,
-                request.points, n, out, ext);
-    } else {
+    const bool stats = special != nullptr;
+    if (scratch != nullptr) {
+        // The single-pixel query without an installed table.
         scratch->begin();
-        runLoop(truncated, correction, special != nullptr, call, ScratchView<Traits>{scratch}, frame,
-                request.points, n, out, ext);
+        runLoop(truncated, correction, stats, call, ScratchView<Traits>{scratch}, frame, request.points, n,
+                request.single, 0, ext);
+    } else if (inPlace) {
+        MeasurementPoint* const out = request.out != nullptr ? request.out->data() : request.single;
+        runLoop(truncated, correction, stats, call, BlockTable<Traits>{tableBytes}, frame, request.points, n, out, 0,
+                ext);
+    } else {
+        constexpr size_t kChunk = 512;  // 6 KiB, stays in the first-level cache
+        MeasurementPoint chunk[kChunk];
+        std::vector<MeasurementPoint>& list = *request.out;
+        for (size_t first = 0; first < n; first += kChunk) {
+            const size_t k = std::min(kChunk, n - first);
+            runLoop(truncated, correction, stats, call, BlockTable<Traits>{tableBytes}, frame, request.points + first,
+                    k, chunk, first, ext);
+            list.insert(list.end(), chunk, chunk + k);
+        }
     }
+    const MeasurementPoint* const out = request.out != nullptr ? request.out->data() : request.single;
 
     if (special != nullptr) {
         if (ext.maxIndex != Extremes::kNone) {

@@ -191,14 +191,18 @@ template <class Traits, class View, bool Truncated, Correction Corr>
     return t;
 }
 
+// points[0 .. count) into out[0 .. count); base is the list position of
+// points[0], for the extremes.
 template <class Traits, class View, bool Truncated, Correction Corr, bool Stats>
 void measureLoop(MeasuringCall<Traits>& call, View table, const FrameView& frame, const Coordinate2D* points,
-                 size_t count, MeasurementPoint* out, Extremes& ext)
+                 size_t count, MeasurementPoint* out, size_t base, Extremes& ext)
 {
     // Locals, so that they stay in registers across the out-of-line calls.
     const uint8_t* const grays = frame.grays;
     const uint64_t width = frame.width;
-    ConvertedMemo* const memo = frame.memo;
+    // Read through a copy of the call's number: the loop's own stores could
+    // otherwise force a reload of it for every pixel.
+    const ConvertedMemo::Reader memo = frame.memo != nullptr ? frame.memo->reader() : ConvertedMemo::Reader();
     Extremes e = ext;
     for (size_t i = 0; i < count; ++i) {
         const Coordinate2D p = points[i];
@@ -209,7 +213,7 @@ void measureLoop(MeasuringCall<Traits>& call, View table, const FrameView& frame
             // The entry is the result.
             t = g < kTableEntries ? tableEntry(call, table, g) : convertWide(call, g);
         } else {
-            const int32_t* known = g < kTableEntries ? memo->find(g) : nullptr;
+            const int32_t* known = g < kTableEntries ? memo.find(g) : nullptr;
             t = known != nullptr ? *known : memoMiss<Traits, View, Truncated, Corr>(call, table, frame, g, index);
         }
         out[i].position = p;
@@ -219,12 +223,12 @@ void measureLoop(MeasuringCall<Traits>& call, View table, const FrameView& frame
             if (t > e.maxT || (t == e.maxT && g > e.maxGray)) {
                 e.maxT = t;
                 e.maxGray = g;
-                e.maxIndex = i;
+                e.maxIndex = base + i;
             }
             if (t < e.minT || (t == e.minT && g < e.minGray)) {
                 e.minT = t;
                 e.minGray = g;
-                e.minIndex = i;
+                e.minIndex = base + i;
             }
         }
     }
@@ -234,44 +238,45 @@ void measureLoop(MeasuringCall<Traits>& call, View table, const FrameView& frame
 // Settles the template arguments from the call's choices.
 template <class Traits, class View, bool Truncated, Correction Corr>
 void runWithStats(bool stats, MeasuringCall<Traits>& call, View table, const FrameView& frame,
-                  const Coordinate2D* points, size_t count, MeasurementPoint* out, Extremes& ext)
+                  const Coordinate2D* points, size_t count, MeasurementPoint* out, size_t base, Extremes& ext)
 {
     if (stats) {
-        measureLoop<Traits, View, Truncated, Corr, true>(call, table, frame, points, count, out, ext);
+        measureLoop<Traits, View, Truncated, Corr, true>(call, table, frame, points, count, out, base, ext);
     } else {
-        measureLoop<Traits, View, Truncated, Corr, false>(call, table, frame, points, count, out, ext);
+        measureLoop<Traits, View, Truncated, Corr, false>(call, table, frame, points, count, out, base, ext);
     }
 }
 
 template <class Traits, class View, bool Truncated>
 void runWithCorrection(Correction corr, bool stats, MeasuringCall<Traits>& call, View table, const FrameView& frame,
-                       const Coordinate2D* points, size_t count, MeasurementPoint* out, Extremes& ext)
+                       const Coordinate2D* points, size_t count, MeasurementPoint* out, size_t base, Extremes& ext)
 {
     if constexpr (Traits::kPerPixelSse) {
         switch (corr) {
             case Correction::Map:
                 return runWithStats<Traits, View, Truncated, Correction::Map>(stats, call, table, frame, points,
-                                                                             count, out, ext);
+                                                                             count, out, base, ext);
             case Correction::Flat:
                 return runWithStats<Traits, View, Truncated, Correction::Flat>(stats, call, table, frame, points,
-                                                                              count, out, ext);
+                                                                              count, out, base, ext);
             case Correction::None:
                 break;
         }
     }
-    runWithStats<Traits, View, Truncated, Correction::None>(stats, call, table, frame, points, count, out, ext);
+    runWithStats<Traits, View, Truncated, Correction::None>(stats, call, table, frame, points, count, out, base, ext);
 }
 
 template <class Traits, class View>
 void runLoop(bool truncated, Correction corr, bool stats, MeasuringCall<Traits>& call, View table,
-             const FrameView& frame, const Coordinate2D* points, size_t count, MeasurementPoint* out, Extremes& ext)
+             const FrameView& frame, const Coordinate2D* points, size_t count, MeasurementPoint* out, size_t base,
+             Extremes& ext)
 {
     if constexpr (Traits::kScalesByFloatProcess) {
         if (truncated) {
-            return runWithCorrection<Traits, View, true>(corr, stats, call, table, frame, points, count, out, ext);
+            return runWithCorrection<Traits, View, true>(corr, stats, call, table, frame, points, count, out, base, ext);
         }
     }
-    runWithCorrection<Traits, View, false>(corr, stats, call, table, frame, points, count, out, ext);
+    runWithCorrection<Traits, View, false>(corr, stats, call, table, frame, points, count, out, base, ext);
 }
 
 // Whether every point lies in the frame and the frame's buffer holds its

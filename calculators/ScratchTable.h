@@ -48,6 +48,29 @@ public:
 
     void write(uint32_t gray, Entry entry) { slots_[gray] = Slot{entry, generation_}; }
 
+private:
+    struct Slot;
+
+public:
+    // find() of the current query with the query's number held by value, so
+    // that a loop need not read it back after every store of its own.
+    class Reader {
+    public:
+        Reader() = default;  // reads nothing: for loops without a memo
+        const Entry* find(uint32_t gray) const
+        {
+            const Slot& s = slots_[gray];
+            return s.stamp == generation_ ? &s.entry : nullptr;
+        }
+
+    private:
+        friend class ScratchTable;
+        Reader(const Slot* slots, uint32_t generation) : slots_(slots), generation_(generation) {}
+        const Slot* slots_ = nullptr;
+        uint32_t generation_ = 0;
+    };
+    Reader reader() const { return Reader(slots_.data(), generation_); }
+
     uint32_t generation() const { return generation_; }
 
 private:

@@ -151,11 +151,21 @@ TEST(PointMeasure, OutputHoldsExactlyOneEntryPerPointInOrder)
             EXPECT_EQ(out[i].position, points[i]);
             EXPECT_EQ(out[i].temperature, t);
         }
-        // A smaller array grows to exactly the list.
+        // A smaller array grows to exactly the list; one with the room but
+        // not the entries gets them.
         std::vector<MeasurementPoint> small(1);
         ASSERT_TRUE(c->measure(small, points));
         EXPECT_EQ(small.size(), 3u);
         EXPECT_EQ(small.capacity(), 3u);
+        for (size_t held : {0u, 2u}) {
+            std::vector<MeasurementPoint> room;
+            room.reserve(3);
+            room.resize(held);
+            ASSERT_TRUE(c->measure(room, points));
+            ASSERT_EQ(room.size(), 3u);
+            EXPECT_EQ(room.capacity(), 3u);
+            EXPECT_TRUE(sameOut(room, out));
+        }
     }
 }
 
@@ -866,6 +876,28 @@ TEST(CameraSweep, EveryPixelOfAFrameEqualsItsGraysSingleValue)
         EXPECT_EQ(s.minPoint.temperature, minT);
         EXPECT_EQ(single.at(s.maxGray), maxT);
         EXPECT_EQ(single.at(s.minGray), minT);
+        // The first pixel of the hottest temperature with the highest gray,
+        // the first of the coldest with the lowest.
+        size_t hottest = 0, coldest = 0;
+        for (size_t i = 1; i < out.size(); ++i) {
+            const int32_t t = out[i].temperature;
+            if (t > out[hottest].temperature || (t == out[hottest].temperature && grays[i] > grays[hottest])) hottest = i;
+            if (t < out[coldest].temperature || (t == out[coldest].temperature && grays[i] < grays[coldest])) coldest = i;
+        }
+        EXPECT_EQ(s.maxPoint.position, all[hottest]);
+        EXPECT_EQ(s.minPoint.position, all[coldest]);
+        EXPECT_EQ(s.maxGray, grays[hottest]);
+        EXPECT_EQ(s.minGray, grays[coldest]);
+
+        // Again into the same array, which now has the list's size.
+        const std::vector<MeasurementPoint> first = out;
+        Special again;
+        ASSERT_TRUE(c->measureWithSpecialPt(out, again, all));
+        EXPECT_TRUE(sameOut(out, first));
+        EXPECT_EQ(again.maxPoint.position, s.maxPoint.position);
+        EXPECT_EQ(again.minPoint.position, s.minPoint.position);
+        EXPECT_EQ(again.avgGray, s.avgGray);
+        EXPECT_EQ(again.avgTemperature, s.avgTemperature);
     }
 }
 
