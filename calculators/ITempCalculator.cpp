@@ -3,6 +3,7 @@
 // pixel lookup and the float-process rule.
 
 #include "calculators/ITempCalculator.h"
+#include "calculators/PointRecord.h"
 
 namespace TavixSDK {
 
@@ -91,12 +92,9 @@ bool ITempCalculator::initConfig(TempInitParameters& out)
 
 int32_t ITempCalculator::tempTruncation(float temperature)
 {
-    float t = temperature;
-    if (floatProcess == FloatProcessTruncated) {
-        const int32_t tenths = static_cast<int32_t>(t * 10.0f);
-        t = static_cast<float>(tenths) / 10.0f;
-    }
-    return static_cast<int32_t>(t * 8192.0f);
+    // The measuring loop's own conversion, so that both give the same value;
+    // it saturates where a plain cast would be undefined.
+    return measuring::toInterface(temperature, floatProcess);
 }
 
 }  // namespace TavixSDK

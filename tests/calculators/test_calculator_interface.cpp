@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/calculators/CalcRig.h"
 
 namespace tavix_calc_test {
@@ -60,6 +62,12 @@ TEST(CalculatorInterface, TempTruncationFollowsTheFloatProcessType)
         {-25.37f, -207257, -207831},
         {0.05f, 0, 409},
         {-273.15f, -2237235, -2237644},
+        // Beyond the 32-bit range the result saturates; a value that is not a
+        // number gives the lowest, below absolute zero.
+        {300000.0f, 2147483647, 2147483647},
+        {1e30f, 2147483647, 2147483647},
+        {-1e30f, -2147483647 - 1, -2147483647 - 1},
+        {std::numeric_limits<float>::quiet_NaN(), -2147483647 - 1, -2147483647 - 1},
     };
     auto type0 = make(cameraParameters(1));
     auto type1 = make(cameraParameters(4));
