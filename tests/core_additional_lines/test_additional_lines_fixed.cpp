@@ -27,8 +27,7 @@ protected:
     int32_t decode() { return mt_fixed::MT_DecodeAdditionalLines(&rig.h, lines.data()); }
     void setK(int32_t k, int32_t b)
     {
-        mt_calib::write<int32_t>(&rig.calib, mt_calib::kIntSensorTempK, k);
-        mt_calib::write<int32_t>(&rig.calib, mt_calib::kIntSensorTempB, b);
+        rig.cal.storedSensorTemp(k, b);
     }
 };
 
@@ -138,10 +137,10 @@ TEST_F(FixedLines, KorvelArcModelTakesTheCavityFromSensor1)
     lines.word(0, 40);
     lines.word(1, 99);
     rig.h.sensorType = 48;
-    tavix_test::setModelText(rig.calib, "KorvelArcModelA");
+    rig.cal.modelText("KorvelArcModelA");
     ASSERT_EQ(decode(), 0);
     EXPECT_EQ(rig.h.curCavTemp, 40);
-    tavix_test::setModelText(rig.calib, "KorvelArcModelAA");
+    rig.cal.modelText("KorvelArcModelAA");
     ASSERT_EQ(decode(), 0);
     EXPECT_EQ(rig.h.curCavTemp, 99);
 }

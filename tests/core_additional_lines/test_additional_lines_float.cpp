@@ -73,8 +73,7 @@ TEST_F(FloatLines, FourteenBitSignRule)
 
 TEST_F(FloatLines, DecodesEveryRow0FieldThroughTheSensorConversion)
 {
-    mt_calib::write<float>(&rig.calib, mt_calib::kSensorTempK, 0.5f);
-    mt_calib::write<float>(&rig.calib, mt_calib::kSensorTempB, -10.0f);
+    rig.cal.sensorTempK(0.5f).sensorTempB(-10.0f);
     lines.word0(0, 100);
     lines.word0(1, 120);
     lines.word0(2, 60);
@@ -152,15 +151,15 @@ TEST_F(FloatLines, KorvelArcModelTakesTheCavityFromSensor1)
     lines.word0(0, 40);
     lines.word0(1, 99);
     rig.h.sensorType = 48;
-    tavix_test::setModelText(rig.calib, "KorvelArcModelA");
+    rig.cal.modelText("KorvelArcModelA");
     ASSERT_EQ(set(), 0);
     EXPECT_EQ(rig.h.curCavTemp, 40.0f);
 
-    tavix_test::setModelText(rig.calib, "KorvelArcModelB");
+    rig.cal.modelText("KorvelArcModelB");
     ASSERT_EQ(set(), 0);
     EXPECT_EQ(rig.h.curCavTemp, 99.0f);
 
-    tavix_test::setModelText(rig.calib, "KorvelArcModelA");
+    rig.cal.modelText("KorvelArcModelA");
     rig.h.sensorType = 32;
     ASSERT_EQ(set(), 0);
     EXPECT_EQ(rig.h.curCavTemp, 99.0f);
@@ -197,8 +196,8 @@ protected:
     {
         rig.h.lensType = 1;
         rig.h.lensTrsmit = 1.0f;
-        mt_calib::write<float>(&rig.calib, mt_calib::kLensCalibForm, 1.0f);
-        mt_calib::write<float>(&rig.calib, mt_calib::kLensAutoCalibBlock + 600 * 1, 1.0f);
+        rig.cal.lensCalibForm(1.0f);
+        rig.cal.lensAutoCalib(1, 1.0f);
     }
 };
 
@@ -230,7 +229,7 @@ TEST_F(FloatLensLines, LensTransmittancePerMille)
 
 TEST_F(FloatLensLines, LensTransmittanceNeedsTheLensCalibrationForm)
 {
-    mt_calib::write<float>(&rig.calib, mt_calib::kLensCalibForm, 0.0f);
+    rig.cal.lensCalibForm(0.0f);
     lines.word1(12, 5000);
     EXPECT_EQ(set(), 0);
     EXPECT_EQ(rig.h.lensTrsmit, 1.0f);
@@ -250,7 +249,7 @@ TEST_F(FloatLensLines, LensGrayOffsetWithinSixHundred)
         EXPECT_EQ(rig.h.LensdiffGray, 600);
     }
     // Without the lens's own calibration the word is not read.
-    mt_calib::write<float>(&rig.calib, mt_calib::kLensAutoCalibBlock + 600 * 1, 0.0f);
+    rig.cal.lensAutoCalib(1, 0.0f);
     lines.word1s(13, 5000);
     EXPECT_EQ(set(), 0);
     EXPECT_EQ(rig.h.LensdiffGray, 600);
@@ -331,7 +330,7 @@ TEST(FloatLinesBounds, LensWordsInsideASmallBlockAreStillRead)
     FloatRig rig;
     rig.h.width = 32;  // row 1 begins 64 bytes in
     rig.h.lensType = 2;
-    mt_calib::write<float>(&rig.calib, mt_calib::kLensAutoCalibBlock + 600 * 2, 1.0f);
+    rig.cal.lensAutoCalib(2, 1.0f);
     Lines l(32);
     l.word1s(13, -250);
     ASSERT_EQ(MT_SetAdditionalLines(&rig.h, l.data()), 0);

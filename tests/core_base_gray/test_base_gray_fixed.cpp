@@ -21,10 +21,10 @@ protected:
     FixedBaseGray()
     {
         rig.version(1028);
-        rig.i32(mt_calib::kCalibCavTemp + 4 * cell(0, 0, 2), 1250);
-        rig.i32(mt_calib::kCalibAtmTemp + 4 * cell(0, 0, 2), 1250);
-        rig.i32(mt_calib::kIntCalibSensorTemp2 + 4 * cell(0, 0, 2), 1250);
-        rig.i32(mt_calib::kIntCalibOptTrnsmit, 1000);
+        rig.cal.calibCavTemp(0, 0, 2, 25.0f);
+        rig.cal.calibAtmTemp(0, 0, 2, 25.0f);
+        rig.cal.calibSensorTemp2(0, 0, 2, 25.0f);
+        rig.cal.calibOptTrnsmit(1.0f);
         rig.range(0, -10240, 46080);
         h().curCavTemp = 1250;
         h().sensorTemp2 = 1250;
@@ -35,12 +35,12 @@ protected:
         h().curBaseGray = 8192;
     }
     MTI_HANDLE& h() { return rig.h; }
-    void rec(uint32_t index, int32_t v) { rig.i32(mt_calib::kBaseGrayRecord + 32 * mt_calib::indexN(0, 2) + 4 * index, v); }
+    void rec(uint32_t index, int32_t v) { rig.cal.storedBaseGrayRecord(0, 2, index, v); }
     void riseSetup()  // knee 100 degC, slope 2; rise 10 degC over 5
     {
         rec(1, 100 * kQ14);
         rec(2, 2 * kQ14);
-        rig.i32(mt_calib::kCalibAtmTemp + 4 * cell(0, 0, 2), 1000);
+        rig.cal.calibAtmTemp(0, 0, 2, 20.0f);
         h().cavAtmDiff = 500;
     }
     int32_t cavityGray(int32_t F) const
@@ -70,7 +70,7 @@ TEST_F(FixedBaseGray, VersionSwitchesRiseAndHep)
 {
     riseSetup();
     h().sensorTemp2 = 850;  // current difference 8 degC against 5: 6 gray
-    rig.i32(mt_calib::kIntCalibSensorTemp2 + 4 * cell(0, 0, 2), 1000);
+    rig.cal.calibSensorTemp2(0, 0, 2, 20.0f);
     struct Case {
         uint32_t version;
         int32_t hep;
@@ -103,7 +103,7 @@ TEST_F(FixedBaseGray, CavityGrayThroughTheRecordAndTheFTerm)
     rec(0, 0);
     rec(4, kQ14 / 2);
     h().curCavTemp = 1350;
-    rig.i32(mt_calib::kCalibCavTemp + 4 * cell(0, 0, 2), 1250);
+    rig.cal.calibCavTemp(0, 0, 2, 25.0f);
     const int32_t coeff[4] = {h().R, h().B, h().O, h().F};
     int32_t g = 0;
     ASSERT_EQ(mt_fixed::MT_ResponseEXP(&g, coeff, 1350 * 20 + 273150, 1), MT_OK);
@@ -197,12 +197,7 @@ protected:
     FixedBaseGrayByMode()
     {
         // Response record and unit lens gain for the response-coefficient step.
-        const uint32_t rr = mt_calib::kRespnsRecord + 68 * mt_calib::indexN(0, 2);
-        rig.i32(rr + 0, 100000 * 256);
-        rig.i32(rr + 4, 1500 * 16384);
-        rig.i32(rr + 8, -50 * 256);
-        rig.i32(rr + 12, 256);
-        rig.i32(mt_calib::kPCalibCoeff + 36 * cell(0, 0, 2) + 4, 1 << 20);
+        rig.cal.response(0, 2, 100000.0f, 1500.0f, -50.0f, 1.0f).pCalibCoeff(0, 0, 2, 1, 1.0f);
         h().baseGrayMode = 1;
         h().refTargetGray = 1234;
         h().refTargetTemp = 2560;  // 40 degC in 1/64
@@ -252,7 +247,7 @@ TEST_F(FixedBaseGrayByMode, FailuresReturnAndKeepTheBaseGray)
     EXPECT_EQ(mt_fixed::MT_CalcBaseGrayByMode(&h()), MT_ERR_RANGE);
     EXPECT_EQ(h().curBaseGray, 777);
     h().refTargetTemp = 2560;
-    rig.i32(mt_calib::kRespnsRecord + 68 * mt_calib::indexN(0, 2) + 8, 20000 * 256);  // off the scale: -309
+    rig.cal.responseValue(0, 2, 2, 20000.0f);  // O off the scale: -309
     EXPECT_EQ(mt_fixed::MT_CalcBaseGrayByMode(&h()), MT_ERR_RESPONSE);
     EXPECT_EQ(h().curBaseGray, 777);
     EXPECT_EQ(mt_fixed::MT_CalcBaseGrayByMode(nullptr), MT_ERR_NULL);

@@ -20,11 +20,11 @@ protected:
     {
         rig.version(1028);
         for (uint32_t l : {0u, 1u}) {
-            rig.f32(mt_calib::kCalibCavTemp + 4 * cell(l, 0, 2), 25.0f);
-            rig.f32(mt_calib::kCalibAtmTemp + 4 * cell(l, 0, 2), 25.0f);
-            rig.f32(mt_calib::kCalibSensorTemp2 + 4 * cell(l, 0, 2), 25.0f);
+            rig.cal.calibCavTemp(l, 0, 2, 25.0f);
+            rig.cal.calibAtmTemp(l, 0, 2, 25.0f);
+            rig.cal.calibSensorTemp2(l, 0, 2, 25.0f);
         }
-        rig.f32(mt_calib::kCalibOptTrnsmit, 1.0f);
+        rig.cal.calibOptTrnsmit(1.0f);
         rig.range(0, -40.0f, 180.0f);
         h().curCavTemp = 25.0f;
         h().sensorTemp2 = 25.0f;
@@ -35,13 +35,13 @@ protected:
         h().curBaseGray = 8192;
     }
     MT_HANDLE& h() { return rig.h; }
-    void rec(uint32_t index, float v) { rig.f32(mt_calib::kBaseGrayRecord + 32 * mt_calib::indexN(0, 2) + 4 * index, v); }
+    void rec(uint32_t index, float v) { rig.cal.baseGrayRecord(0, 2, index, v); }
     // Rise: knee 100, slope 2 below it; current rise 10 over a calibration rise of 5.
     void riseSetup()
     {
         rec(1, 100.0f);
         rec(2, 2.0f);
-        rig.f32(mt_calib::kCalibAtmTemp + 4 * cell(0, 0, 2), 20.0f);
+        rig.cal.calibAtmTemp(0, 0, 2, 20.0f);
         h().cavAtmDiff = 10.0f;
     }
 
@@ -68,7 +68,7 @@ TEST_F(FloatBaseGray, VersionSwitchesRiseAndHep)
     riseSetup();
     // HEP: linear coefficient 2, current difference 8 against 5: 6 gray.
     h().sensorTemp2 = 17.0f;
-    rig.f32(mt_calib::kCalibSensorTemp2 + 4 * cell(0, 0, 2), 20.0f);
+    rig.cal.calibSensorTemp2(0, 0, 2, 20.0f);
     struct Case {
         uint32_t version;
         int32_t hep;
@@ -119,7 +119,7 @@ TEST_F(FloatBaseGray, SensorType16AndHighRanges)
     };
     rig.range(0, -40.0f, 1100.0f);
     EXPECT_NE(traceOf().find("curCavTemp = 25.00,"), std::string::npos);
-    rig.f32(mt_calib::kPCalibCoeff + 36 * cell(0, 0, 2) + 8, 30.0f);
+    rig.cal.pCalibCoeff(0, 0, 2, 2, 30.0f);
     EXPECT_NE(traceOf().find("curCavTemp = 30.00,"), std::string::npos);
     rig.range(0, -40.0f, 1099.9f);
     EXPECT_NE(traceOf().find("curCavTemp = 25.00,"), std::string::npos);
@@ -185,8 +185,8 @@ TEST_F(FloatBaseGray, OpticsTemperatureFromTheCavity)
                          Case{-35.5f, MT_ERR_BASE_GRAY}}) {
         h().curCavTemp = c.cav;
         h().curOptTemp = 25.0f;
-        rig.f32(mt_calib::kCalibCavTemp + 4 * cell(0, 0, 2), c.cav);  // keep delta T at 0
-        rig.f32(mt_calib::kCalibAtmTemp + 4 * cell(0, 0, 2), c.cav);
+        rig.cal.calibCavTemp(0, 0, 2, c.cav);  // keep delta T at 0
+        rig.cal.calibAtmTemp(0, 0, 2, c.cav);
         h().debugLevel = 4;
         int32_t rc = 0;
         const std::string out = captured([&] { rc = mt_float::MT_CalcBaseGray(&h()); });
@@ -234,7 +234,7 @@ TEST_F(FloatBaseGray, LensOffsetOnlyForALensWithItsOwnCalibration)
     EXPECT_EQ(h().curBaseGray, 5000);
     EXPECT_EQ(h().LensdiffGray, 0);
 
-    rig.f32(mt_calib::kLensAutoCalibBlock + 600, 1.0f);
+    rig.cal.lensAutoCalib(1, 1.0f);
     h().LensdiffGray = 20;
     ASSERT_EQ(mt_float::MT_CalcBaseGray(&h()), MT_OK);
     EXPECT_EQ(h().curBaseGray, 4980);
@@ -245,11 +245,10 @@ TEST_F(FloatBaseGray, LensRecordForRiseWhenTheLensFormIsOn)
 {
     riseSetup();
     h().lensType = 1;
-    rig.f32(mt_calib::kCalibAtmTemp + 4 * cell(1, 0, 2), 20.0f);
-    rig.f32(mt_calib::kLensCalibForm, 1.0f);
-    const uint32_t lensRec = mt_calib::kLensBaseGrayRecord + 24 * cell(1, 0, 2);
-    rig.f32(lensRec + 4, 100.0f);
-    rig.f32(lensRec + 8, 3.0f);  // slope 3 instead of the record's 2
+    rig.cal.calibAtmTemp(1, 0, 2, 20.0f);
+    rig.cal.lensCalibForm(1.0f);
+    rig.cal.lensBaseGray(1, 0, 2, 1, 100.0f);
+    rig.cal.lensBaseGray(1, 0, 2, 2, 3.0f);  // slope 3 instead of the record's 2
     ASSERT_EQ(mt_float::MT_CalcBaseGray(&h()), MT_OK);
     EXPECT_EQ(h().hepDiffGray, 15);
 }
@@ -292,8 +291,8 @@ TEST_F(FloatBaseGray, DecouplingStartsFromTheCameraBaseGray)
     rec(6, 1.0f);
     h().sensorTemp5 = 0.0f;  // would fail the zero-set compensation: not run
     h().lensType = 1;
-    rig.f32(mt_calib::kCalibAtmTemp + 4 * cell(1, 0, 2), 20.0f);
-    rig.f32(mt_calib::kLensAutoCalibBlock + 600, 1.0f);
+    rig.cal.calibAtmTemp(1, 0, 2, 20.0f);
+    rig.cal.lensAutoCalib(1, 1.0f);
     h().LensdiffGray = 20;
     ASSERT_EQ(mt_float::MT_CalcBaseGray_OL(&h()), MT_OK);
     EXPECT_EQ(h().curBaseGray, 5990);  // lens offset stored, not subtracted

@@ -79,7 +79,7 @@ TEST(FixedRise, ExtremeRisesDoNotOverflow)
 TEST(FixedHep, TandroAtTenDegreesMatchesTheFloatForm)
 {
     FixedRig rig;
-    tavix_test::setModelText(rig.calib, "TandroModelB3");
+    rig.cal.modelText("TandroModelB3");
     MT_BASEGRAY_PARAM rec{};
     rec.pHEPCoeff[2] = 2 * kQ14;
     rig.h.rangeIndex = 0;

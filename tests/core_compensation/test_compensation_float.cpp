@@ -80,7 +80,7 @@ TEST(FloatHep, QuadraticInTheChangeOfTheDifference)
 TEST(FloatHep, TandroModelUsesItsOwnCoefficientsOnlyAtRange0Gain1)
 {
     FloatRig rig;
-    tavix_test::setModelText(rig.calib, "TandroModelB3");
+    rig.cal.modelText("TandroModelB3");
     MT_BASEGRAY_PARAM rec{};
     rec.pHEPCoeff[2] = 1.0f;
     rec.pHEPCoeff[3] = 0.0f;
@@ -100,7 +100,7 @@ TEST(FloatHep, TandroModelUsesItsOwnCoefficientsOnlyAtRange0Gain1)
     EXPECT_EQ(out, 10);
 
     // A longer text with the same prefix is another model.
-    tavix_test::setModelText(rig.calib, "TandroModelB3X");
+    rig.cal.modelText("TandroModelB3X");
     rig.h.gain = 1;
     EXPECT_EQ(mt_float::MT_CompensateHEP_QOR(&out, 10.0f, 0.0f, &rec, &rig.h), 0);
     EXPECT_EQ(out, 10);
@@ -229,7 +229,7 @@ TEST(FloatBaseGrayRecord, ReadsEightValuesAndRefusesRecordsPastTheBlock)
     FloatRig rig;
     const uint32_t off = mt_calib::kBaseGrayRecord + 32 * mt_calib::indexN(1, 2);
     for (uint32_t i = 0; i < 8; ++i) {
-        mt_calib::write<float>(&rig.calib, off + 4 * i, static_cast<float>(i + 1));
+        rig.cal.baseGrayRecord(1, 2, i, static_cast<float>(i + 1));
     }
     const MT_BASEGRAY_PARAM p = mt_float::MT_ReadBaseGrayParam(&rig.calib, off);
     EXPECT_EQ(p.pHEPCoeff[0], 1.0f);

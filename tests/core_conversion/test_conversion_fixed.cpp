@@ -6,7 +6,6 @@
 
 #include "tests/support/StageRigs.h"
 #include "algorithm/fixed/Conversion.h"
-#include "algorithm/fixed/Kernels.h"
 #include "algorithm/fixed/Radiance.h"
 
 using tavix_test::captured;
@@ -15,7 +14,39 @@ using FixedRig = tavix_test::ResponseFixedRig;
 namespace {
 
 constexpr int32_t kUntouched = 4242;
-constexpr int64_t kOne = int64_t{1} << 32;
+
+// Values worked by hand from the integer steps of the response inverse, the
+// fourth-power balance and the coarse root, for the rig's camera (R 100000,
+// B 1500 K, O -50, F 1, rate 1) and its point: emissivity 1 behind a clear
+// path, reflected and air temperatures 20 degC.
+// Compensated gray 700: N = 25600000 + 12800 + 179200 = 25792000, D = 192000;
+// ln N = Lt[550] + 11356 * 24 = 7044 + 272544 = 279588, ln D = Lt[476] +
+// 11356 * 17 = 6255 + 193052 = 199307; L = 80281 >> 2 = 20070; T = 1572864000
+// / 20070 = 78368 (1/256 K), and the blackbody temperature 78368 - 69926 =
+// 8442 (32.98 degC).
+constexpr int32_t kBb700 = 8442;
+// Object temperatures (1/64 degC) the balance gives for blackbody
+// temperatures (1/256 degC) at and around it: P(T) weighted by 0.97 plus
+// 0.03 of the air's P, two coarse roots. One unit of blackbody temperature
+// either side falls in the same root table step as kBb700 itself.
+struct ObjectOf {
+    int32_t bb, obj;
+};
+constexpr ObjectOf kObjectOf[] = {
+    {kBb700, 2081}, {kBb700 - 1, 2081}, {kBb700 + 1, 2081}, {kBb700 - 512, 1960}, {kBb700 + 512, 2209}, {kBb700 - 2000, 1592},
+};
+constexpr int32_t objectOf(int32_t bb)
+{
+    for (const ObjectOf& o : kObjectOf)
+        if (o.bb == bb) return o.obj;
+    return INT32_MIN;
+}
+// 80 degC (20480): blackbody 20806 (81.27 degC) from the balance and the
+// coarse roots; its gray is 1000 + 1423: at 20806 * 1000 / 256 + 273150 =
+// 354423 mK, q = 24576000000 / 354423 = 69340 = 4 * 16384 + 3804, exp(4) *
+// E[3804] / 64 = exp(4) * 20666 / 64 = 17630, 25600000 / (17630 - 256) - 50.
+constexpr int32_t kBb80 = 20806;
+constexpr uint32_t kGray80 = 2423;
 
 class FixedConversion : public testing::Test {
 protected:
@@ -38,24 +69,6 @@ protected:
     {
         point.temperature = temperature;
         return mt_fixed::MT_Temp2Gray(out, &rig.h, &point, 16384);
-    }
-
-    // Blackbody temperature (1/256 degC) of a compensated gray.
-    int32_t bbTempOf(int32_t compensated) const
-    {
-        const int32_t coeff[4] = {rig.h.R, rig.h.B, rig.h.O, rig.h.F};
-        int32_t kelvin = 0;
-        EXPECT_EQ(mt_fixed::MT_ResponseEXPInv(&kelvin, coeff, compensated), MT_OK);
-        return kelvin - 69926;
-    }
-
-    // Object temperature (1/64 degC) of a blackbody temperature (1/256 degC).
-    int32_t objTempOf(int32_t bbTemp)
-    {
-        EXPECT_EQ(mt_fixed::MTI_CalcBBObjParam(&rig.h, &point, 16384), MT_OK);
-        int32_t t = 0;
-        EXPECT_EQ(mt_fixed::MT_BBtemp2Objtemp(&t, &rig.h, bbTemp * 16), MT_OK);
-        return t >> 2;
     }
 
     FixedRig rig;
@@ -125,18 +138,25 @@ TEST_F(FixedConversion, GrayAtOrBelowOffsetFails)
 
 TEST_F(FixedConversion, ClampsToTheRangeLimits)
 {
-    const int32_t c = 700;
-    const int32_t bb = bbTempOf(c);
-    int32_t t = 0;
-    rig.range(0, -10240, bb);
-    ASSERT_EQ(toTemp(1000 + c, &t), MT_OK);
-    EXPECT_EQ(t, objTempOf(bb));
-    rig.range(0, -10240, bb - 1);
-    ASSERT_EQ(toTemp(1000 + c, &t), MT_ST_ABOVE_MAX);
-    EXPECT_EQ(t, objTempOf(bb - 1));
-    rig.range(0, bb + 1, 166400);
-    ASSERT_EQ(toTemp(1000 + c, &t), MT_ST_BELOW_MIN);
-    EXPECT_EQ(t, objTempOf(bb + 1));
+    // Compensated gray 700 against limits at, beside and away from its
+    // blackbody temperature: held at the limit, the limit itself inside.
+    struct Case {
+        int32_t minT, maxT, status, heldBb;
+    };
+    const Case cases[] = {
+        {-10240, kBb700, MT_OK, kBb700},
+        {-10240, kBb700 - 1, MT_ST_ABOVE_MAX, kBb700 - 1},
+        {-10240, kBb700 - 512, MT_ST_ABOVE_MAX, kBb700 - 512},
+        {kBb700, 166400, MT_OK, kBb700},
+        {kBb700 + 1, 166400, MT_ST_BELOW_MIN, kBb700 + 1},
+        {kBb700 + 512, 166400, MT_ST_BELOW_MIN, kBb700 + 512},
+    };
+    for (const Case& c : cases) {
+        rig.range(0, c.minT, c.maxT);
+        int32_t t = kUntouched;
+        EXPECT_EQ(toTemp(1000 + 700, &t), c.status) << c.minT << " " << c.maxT;
+        EXPECT_EQ(t, objectOf(c.heldBb)) << c.minT << " " << c.maxT;
+    }
 }
 
 TEST_F(FixedConversion, TemperatureToGrayStatusAtTheLimits)
@@ -144,10 +164,14 @@ TEST_F(FixedConversion, TemperatureToGrayStatusAtTheLimits)
     point.temperature = 80 * 256;
     int32_t bb = 0;
     ASSERT_EQ(mt_fixed::MT_Objtemp2BBtemp(&bb, &rig.h, &point, 16384), MT_OK);
+    ASSERT_EQ(bb, kBb80);
     uint32_t atLimit = 0;
     uint32_t gray = 0;
+    ASSERT_EQ(toGray(80 * 256, &gray), MT_OK);
+    EXPECT_EQ(gray, kGray80);
     rig.range(0, -10240, bb);
     EXPECT_EQ(toGray(80 * 256, &atLimit), MT_ST_ABOVE_MAX);
+    EXPECT_EQ(atLimit, kGray80);
     rig.range(0, -10240, bb + 1);
     EXPECT_EQ(toGray(80 * 256, &gray), MT_OK);
     EXPECT_EQ(gray, atLimit);
@@ -211,7 +235,7 @@ TEST_F(FixedConversion, DistanceTemperatureCompensation)
     ASSERT_EQ(toGray(60 * 256, &g), MT_OK);
     EXPECT_EQ(g, plainG);
 
-    rig.i32(mt_calib::kIntDistTempComp + 4, 7);
+    rig.cal.distTempComp(0, 0, 0, 7, 0, 0);  // k1 of lens 0, range 0
     ASSERT_EQ(toTemp(1700, &t), MT_OK);
     EXPECT_EQ(t, plainT + 64);  // after the blackbody conversion
     ASSERT_EQ(toGray(60 * 256, &g), MT_OK);
@@ -225,26 +249,27 @@ TEST_F(FixedConversion, SensorType178RaisesTheMaximumWithTheCavity)
 {
     // The raise is the cavity's rise over calibration (1/50 degC) in the
     // limits' 1/256 degC, in both directions.
-    const int32_t c = 700;
-    const int32_t bb = bbTempOf(c);
+    // Gray to temperature: compensated gray 700 (blackbody kBb700) against
+    // a maximum 2000 below it. Temperature to gray: 8324/256 degC, the
+    // object temperature of kBb700 (2081/64 degC), whose blackbody
+    // temperature is 8406.
     rig.sensor(178);
-    rig.i32(mt_calib::kCalibCavTemp + 4 * tavix_test::cell(0, 0, 2), 1500);
-    rig.range(0, -10240, bb - 2000);
-    point.temperature = 0;
-    int32_t bbOfObj = 0;
+    rig.cal.calibCavTemp(0, 0, 2, 30.0f);
+    rig.range(0, -10240, kBb700 - 2000);
     int32_t t = 0;
     uint32_t g = 0;
-    rig.h.curCavTemp = 1500;
-    EXPECT_EQ(toTemp(1000 + c, &t), MT_ST_ABOVE_MAX);
-    const int32_t obj = objTempOf(bb) * 4;
-    point.temperature = obj;
-    ASSERT_EQ(mt_fixed::MT_Objtemp2BBtemp(&bbOfObj, &rig.h, &point, 16384), MT_OK);
-    ASSERT_GT(bbOfObj, bb - 2000);
-    ASSERT_LT(bbOfObj, bb + 500);
-    EXPECT_EQ(toGray(obj, &g), MT_ST_ABOVE_MAX);
-    rig.h.curCavTemp = 2000;  // 10 degC up: the maximum rises by 2560
-    EXPECT_EQ(toTemp(1000 + c, &t), MT_OK);
-    EXPECT_EQ(toGray(obj, &g), MT_OK);
+    rig.h.curCavTemp = 1500;  // at calibration: no raise
+    EXPECT_EQ(toTemp(1000 + 700, &t), MT_ST_ABOVE_MAX);
+    EXPECT_EQ(t, objectOf(kBb700 - 2000));
+    EXPECT_EQ(toGray(8324, &g), MT_ST_ABOVE_MAX);
+    rig.h.curCavTemp = 2000;  // 10 degC up: the maximum rises by 2560 to kBb700 + 560
+    EXPECT_EQ(toTemp(1000 + 700, &t), MT_OK);
+    EXPECT_EQ(t, objectOf(kBb700));
+    EXPECT_EQ(toGray(8324, &g), MT_OK);
+    rig.range(0, -10240, 8406 - 2560);  // raised to exactly the blackbody temperature: reported
+    EXPECT_EQ(toGray(8324, &g), MT_ST_ABOVE_MAX);
+    rig.range(0, -10240, 8406 - 2560 + 1);
+    EXPECT_EQ(toGray(8324, &g), MT_OK);
 }
 
 TEST_F(FixedConversion, VersionSelectsTheFTerm)
@@ -277,7 +302,6 @@ TEST_F(FixedConversion, TraceLinesAtLevelOne)
     rig.h.zeroSetDiffGray = 5;
     int32_t t = 0;
     const std::string out = captured([&] { ASSERT_EQ(toTemp(1700, &t), MT_OK); });
-    const int32_t bb = bbTempOf(700) * 16;
     char expected[1024];
     std::snprintf(expected, sizeof expected,
                   "MT_Gray2Temp: pointGray = 1700,\t\tcurBaseGray = 1000\n"
@@ -290,11 +314,11 @@ TEST_F(FixedConversion, TraceLinesAtLevelOne)
                   "MT_Gray2Temp: reviseRateInv0 = 16384,\t\treviseRateInv1 = 0\n"
                   "MT_Gray2Temp: maxTemp = 166400,\t\tminTemp = -10240\n"
                   "MT_Gray2Temp: bbTemp = %d\n",
-                  bb);
+                  kBb700 * 16);
     EXPECT_EQ(out.substr(0, std::strlen(expected)), expected) << out;
-    char tail[64];
-    std::snprintf(tail, sizeof tail, "MT_Gray2Temp: objTemp = %d\n", t);
-    EXPECT_EQ(out.substr(out.size() - std::strlen(tail)), tail);
+    EXPECT_EQ(t, objectOf(kBb700));
+    const std::string tail = "MT_Gray2Temp: objTemp = 2081\n";
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
     rig.h.debugLevel = 2;
     EXPECT_EQ(captured([&] { toTemp(1700, &t); }), "");
 }

@@ -15,6 +15,40 @@ namespace {
 
 constexpr float kUntouched = 12345.0f;
 
+// The physics of the conversions in double precision, for the rig's clear
+// path (transmittance 1): the response T = B / ln(R / (y - O) + F) and the
+// balance 0.97 W(T_bb) + 0.03 W(T_air) = W(T_obj) with W(T) = T^4. The
+// routines work in single precision; they agree with this to within
+// kModelTolerance degC over the rig's temperatures (about ten float steps
+// of a kelvin temperature near 300 K).
+constexpr double kModelTolerance = 2e-4;
+constexpr double kKelvin = 273.15;
+
+double bbOfGray(const MT_HANDLE& h, double y)
+{
+    return h.B / std::log(h.R / (y - h.O) + h.F) - kKelvin;
+}
+
+double objOfBb(const MT_HANDLE& h, double bb)
+{
+    const double tb = bb + kKelvin;
+    const double ta = h.envParam.atmTemp + kKelvin;
+    return std::pow(0.97 * std::pow(tb, 4) + 0.03 * std::pow(ta, 4), 0.25) - kKelvin;
+}
+
+double bbOfObj(const MT_HANDLE& h, double obj)
+{
+    const double to = obj + kKelvin;
+    const double ta = h.envParam.atmTemp + kKelvin;
+    return std::pow((std::pow(to, 4) - 0.03 * std::pow(ta, 4)) / 0.97, 0.25) - kKelvin;
+}
+
+// The gray of a blackbody temperature, before truncation and without base.
+double grayOfBb(const MT_HANDLE& h, double bb)
+{
+    return h.R / (std::exp(h.B / (bb + kKelvin)) - h.F) + h.O;
+}
+
 class FloatConversion : public testing::Test {
 protected:
     FloatConversion()
@@ -38,20 +72,15 @@ protected:
         return mt_float::MT_Temp2Gray(out, &rig.h, &point, 1.0f);
     }
 
-    // The blackbody temperature the inverse response gives for a compensated
-    // gray on the linear branch with rate 1 (to place a range limit on it).
+    // The blackbody temperature of a compensated gray on the linear branch
+    // with rate 1, in the routine's own precision steps (a single-precision
+    // ratio, the logarithm and quotient in double, the kelvin offset in single
+    // precision), so that a range limit can be placed exactly on it.
     float bbTempOf(int32_t compensated) const
     {
         const float yf = static_cast<float>(compensated);
         const float z = rig.h.R / (yf - rig.h.O) + rig.h.F;
         return static_cast<float>(static_cast<double>(rig.h.B) / std::log(static_cast<double>(z))) + -273.15f;
-    }
-
-    float objTempOf(float bbTemp)
-    {
-        float t = 0.0f;
-        EXPECT_EQ(mt_float::MT_BBtemp2Objtemp(&t, &rig.h, &point, bbTemp, 1.0f), MT_OK);
-        return t;
     }
 
     FloatRig rig;
@@ -141,41 +170,56 @@ TEST_F(FloatConversion, ClampsToTheRangeLimits)
 {
     const int32_t c = 700;
     const float bb = bbTempOf(c);
-
-    // Exactly at the maximum: kept, status 0.
-    rig.range(0, -40.0f, bb);
-    float t = 0.0f;
-    ASSERT_EQ(toTemp(1000 + c, &t), MT_OK);
-    EXPECT_EQ(t, objTempOf(bb));
-
-    // Just above: clamped to the maximum's object temperature.
-    const float maxT = std::nextafter(bb, -1000.0f);
-    rig.range(0, -40.0f, maxT);
-    ASSERT_EQ(toTemp(1000 + c, &t), MT_ST_ABOVE_MAX);
-    EXPECT_EQ(t, objTempOf(maxT));
-
-    // Below the minimum.
-    const float minT = std::nextafter(bb, 1000.0f);
-    rig.range(0, minT, 1000.0f);
-    ASSERT_EQ(toTemp(1000 + c, &t), MT_ST_BELOW_MIN);
-    EXPECT_EQ(t, objTempOf(minT));
+    ASSERT_NEAR(bb, bbOfGray(rig.h, c), kModelTolerance);  // 32.95 degC
+    const float below = std::nextafter(bb, -1000.0f);
+    const float above = std::nextafter(bb, 1000.0f);
+    // Limits at, one float step beside and 5 degC away from the blackbody
+    // temperature: the result is the object temperature of the held value.
+    struct Case {
+        float minT, maxT;
+        int32_t status;
+        double held;
+    };
+    const Case cases[] = {
+        {-40.0f, bb, MT_OK, bb},
+        {-40.0f, below, MT_ST_ABOVE_MAX, below},
+        {-40.0f, bb - 5.0f, MT_ST_ABOVE_MAX, bb - 5.0f},
+        {bb, 1000.0f, MT_OK, bb},
+        {above, 1000.0f, MT_ST_BELOW_MIN, above},
+        {bb + 5.0f, 1000.0f, MT_ST_BELOW_MIN, bb + 5.0f},
+    };
+    for (const Case& k : cases) {
+        rig.range(0, k.minT, k.maxT);
+        float t = kUntouched;
+        EXPECT_EQ(toTemp(1000 + c, &t), k.status) << k.minT << " " << k.maxT;
+        EXPECT_NEAR(t, objOfBb(rig.h, k.held), kModelTolerance) << k.minT << " " << k.maxT;
+    }
 }
 
 TEST_F(FloatConversion, SensorType178RaisesTheMaximumWithTheCavity)
 {
+    // Compensated gray 700 and the object temperature of its blackbody
+    // temperature, against a maximum 5 degC below that.
     const int32_t c = 700;
-    const float bb = bbTempOf(c);
+    const double bb = bbOfGray(rig.h, c);
+    const float obj = static_cast<float>(objOfBb(rig.h, bb));
     rig.sensor(178);
-    rig.range(0, -40.0f, bb - 5.0f);
-    rig.f32(mt_calib::kCalibCavTemp + 4 * tavix_test::cell(0, 0, 2), 30.0f);
+    rig.range(0, -40.0f, static_cast<float>(bb) - 5.0f);
+    rig.cal.calibCavTemp(0, 0, 2, 30.0f);
     rig.h.curCavTemp = 30.0f;
     float t = 0.0f;
     EXPECT_EQ(toTemp(1000 + c, &t), MT_ST_ABOVE_MAX);
+    EXPECT_NEAR(t, objOfBb(rig.h, bb - 5.0), kModelTolerance);
     uint32_t gray = 0;
-    EXPECT_EQ(toGray(objTempOf(bb), &gray), MT_ST_ABOVE_MAX);
+    EXPECT_EQ(toGray(obj, &gray), MT_ST_ABOVE_MAX);
     rig.h.curCavTemp = 40.0f;  // 10 degC above calibration: maximum bb + 5
     EXPECT_EQ(toTemp(1000 + c, &t), MT_OK);
-    EXPECT_EQ(toGray(objTempOf(bb), &gray), MT_OK);
+    EXPECT_NEAR(t, obj, kModelTolerance);
+    EXPECT_EQ(toGray(obj, &gray), MT_OK);
+    rig.h.curCavTemp = 34.0f;  // 4 degC: maximum bb - 1, still below
+    EXPECT_EQ(toTemp(1000 + c, &t), MT_ST_ABOVE_MAX);
+    EXPECT_NEAR(t, objOfBb(rig.h, bb - 1.0), kModelTolerance);
+    EXPECT_EQ(toGray(obj, &gray), MT_ST_ABOVE_MAX);
 }
 
 TEST_F(FloatConversion, VersionSelectsTheFTerm)
@@ -232,14 +276,19 @@ TEST_F(FloatConversion, TraceLinesAtLevelOne)
 
 TEST_F(FloatConversion, TemperatureToGrayStatusAtTheLimits)
 {
+    // The limits are placed exactly on the blackbody temperature the
+    // routine works with; that and the gray are checked against the model
+    // (the gray to within the one unit its truncation may take).
     point.temperature = 80.0f;
     float bb = 0.0f;
     ASSERT_EQ(mt_float::MT_Objtemp2BBtemp(&bb, &rig.h, &point, 1.0f), MT_OK);
+    ASSERT_NEAR(bb, bbOfObj(rig.h, 80.0), kModelTolerance);  // 81.43 degC
     uint32_t atLimit = 0;
     uint32_t gray = 0;
 
     rig.range(0, -40.0f, bb);  // at the maximum: reported, not clamped
     EXPECT_EQ(toGray(80.0f, &atLimit), MT_ST_ABOVE_MAX);
+    EXPECT_NEAR(atLimit, 1000 + grayOfBb(rig.h, bbOfObj(rig.h, 80.0)), 1.0);
     rig.range(0, -40.0f, std::nextafter(bb, 1000.0f));
     EXPECT_EQ(toGray(80.0f, &gray), MT_OK);
     EXPECT_EQ(gray, atLimit);

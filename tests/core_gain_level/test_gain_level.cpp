@@ -25,9 +25,9 @@ TEST_P(GainLevel, FollowsTheSwitchModeRule)
     // g0..g3 = 10, 20, 80, 100
     const float temps[4] = {10.0f, 20.0f, 80.0f, 100.0f};
     for (uint32_t i = 0; i < 4; ++i) {
-        mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchTemps + 4 * i, temps[i]);
+        rig.cal.gainSwitchTemp(i, temps[i]);
     }
-    mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchMode, c.mode);
+    rig.cal.gainSwitchMode(c.mode);
     rig.h.nGainLevel = 99;
     MT_POINT p{};
     p.temperature = c.temperature;
@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GainLevelMode2, AboveG1WinsOverBelowG0)
 {
     FloatRig rig;
-    mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchTemps + 0, 50.0f);  // g0
-    mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchTemps + 4, 10.0f);  // g1
-    mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchMode, 2.0f);
+    rig.cal.gainSwitchTemp(0, 50.0f);  // g0
+    rig.cal.gainSwitchTemp(1, 10.0f);  // g1
+    rig.cal.gainSwitchMode(2.0f);
     MT_POINT p{};
     p.temperature = 30.0f;
     EXPECT_EQ(mt_float::MT_DecideGainLevel(&rig.h, &p), 0);
@@ -70,8 +70,8 @@ TEST(GainLevelMode3, NaNThresholdTreatedAsBelowAbsoluteZero)
 {
     // g0 = -273.15 itself: a NaN temperature becomes -273.15, not below g0.
     FloatRig rig;
-    mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchTemps + 0, -273.15f);
-    mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchMode, 3.0f);
+    rig.cal.gainSwitchTemp(0, -273.15f);
+    rig.cal.gainSwitchMode(3.0f);
     MT_POINT p{};
     p.temperature = kNaN;
     EXPECT_EQ(mt_float::MT_DecideGainLevel(&rig.h, &p), 0);
@@ -84,9 +84,9 @@ TEST(GainLevelMode3, ExactlyG3FallsToTheWindowBetweenG1AndG2)
     FloatRig rig;
     const float temps[4] = {10.0f, 20.0f, 120.0f, 100.0f};
     for (uint32_t i = 0; i < 4; ++i) {
-        mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchTemps + 4 * i, temps[i]);
+        rig.cal.gainSwitchTemp(i, temps[i]);
     }
-    mt_calib::write<float>(&rig.calib, mt_calib::kGainSwitchMode, 3.0f);
+    rig.cal.gainSwitchMode(3.0f);
     const std::pair<float, uint32_t> cases[] = {{100.0f, 1u}, {100.5f, 2u}, {119.0f, 2u}};
     for (const auto& c : cases) {
         MT_POINT p{};

@@ -203,7 +203,7 @@ TEST(LensDerived, CavityDriftBetweenLensCalibrations)
 {
     DerivedCamera c;
     c.cavAtCalib(c.m(), 10025.0f);  // x = 1
-    c.cal.f(kLensBaseGrayRecord + kLensBaseGrayRecordStride * c.m(), 10000.0f);
+    c.cal.builder.lensBaseGray(c.h.lensType, c.h.rangeIndex, c.h.gain, 0, 10000.0f);
     c.rateCoeff(c.n(), 0.5f, 0.0f, 0.25f, 0.0f);  // Rv1 1.5, Rv2 0.25
     float gain = 0, offset = 0;
     ASSERT_EQ(MT_LensAutoCalib(&c.h, &gain, &offset), 0);
@@ -215,7 +215,7 @@ TEST(LensDerived, FailedReferenceGrayWritesOnlyTheGain)
 {
     {
         DerivedCamera c;
-        c.cal.f(kLensBaseGrayRecord + kLensBaseGrayRecordStride * c.m(), 25.0f + 300.0f);  // x0 = -300 C
+        c.cal.builder.lensBaseGray(c.h.lensType, c.h.rangeIndex, c.h.gain, 0, 25.0f + 300.0f);  // x0 = -300 C
         float gain = 0, offset = -5.0f;
         EXPECT_EQ(MT_LensAutoCalib(&c.h, &gain, &offset), -309);
         EXPECT_EQ(gain, 2.0f);
@@ -224,11 +224,11 @@ TEST(LensDerived, FailedReferenceGrayWritesOnlyTheGain)
     {
         // Before 1027 the denominator is exp(0) - 1 = 0.
         DerivedCamera c;
-        c.cal.u(kVersion, 1026);
+        c.cal.builder.version(1026);
         float gain = 0, offset = -5.0f;
         EXPECT_EQ(MT_LensAutoCalib(&c.h, &gain, &offset), -309);
         EXPECT_EQ(offset, -5.0f);
-        c.cal.u(kVersion, 1027);
+        c.cal.builder.version(1027);
         EXPECT_EQ(MT_LensAutoCalib(&c.h, &gain, &offset), 0);
     }
 }
@@ -273,7 +273,7 @@ TEST(ResponseLens, FailedFitFallsBackToStoredGainAndOffset)
 TEST(ResponseLens, FailedDerivationDiscardsItsPartialGain)
 {
     DerivedCamera c;
-    c.cal.f(kLensBaseGrayRecord + kLensBaseGrayRecordStride * c.m(), 25.0f + 300.0f);
+    c.cal.builder.lensBaseGray(c.h.lensType, c.h.rangeIndex, c.h.gain, 0, 25.0f + 300.0f);
     c.pCalib(c.m(), 1, 1.5f);
     c.pCalib(c.m(), 0, 4.0f);
     c.cavAtCalib(c.m(), 30.0f);
@@ -285,7 +285,7 @@ TEST(ResponseLens, FailedDerivationDiscardsItsPartialGain)
 TEST(ResponseLens, LensWithoutOwnCalibrationUsesItsStoredValues)
 {
     LensCamera c;
-    c.cal.f(kLensAutoCalibBlock + 600 * 1, 0.0f);
+    c.cal.builder.lensAutoCalib(1, 0.0f);
     c.h.rangeIndex = 1;
     c.h.gain = 2;
     c.pCalib(c.m(), 1, 3.0f);

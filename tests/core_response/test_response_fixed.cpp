@@ -64,7 +64,7 @@ TEST(FixedResponse, ResponseExponentAgreesWithFloatVariant)
 {
     // 200000 / (exp(1500 / 298.15) - 1) + 1000 is 2315 in floating point.
     CalibFixedRig c;
-    c.cal.u(kSensorType, 16);
+    c.cal.builder.sensorType(16);
     c.response(c.n(), 200000 * 256, 1500 * 16384, 1000 * 256, 256);
     c.lensCoeff(c.m(), 0, kGainOne);
     c.cavAtCalib(c.m(), 1250);
@@ -89,7 +89,7 @@ TEST_P(FixedRates, RatesAndRangeTest)
 {
     const RateCase& tc = GetParam();
     LinearFixed c;
-    c.cal.u(kSensorType, tc.sensorType);
+    c.cal.builder.sensorType(tc.sensorType);
     c.cavAtCalib(c.m(), 1250);
     c.h.curCavTemp = 1250 + tc.delta;
     c.rateCoeff(c.n(), tc.c[0], tc.c[1], tc.c[2], tc.c[3]);
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FixedResponse, ExtremeCavityDifferenceIsDefined)
 {
     LinearFixed c;
-    c.cal.u(kSensorType, 80);
+    c.cal.builder.sensorType(80);
     c.cavAtCalib(c.m(), std::numeric_limits<int32_t>::min());
     c.h.curCavTemp = std::numeric_limits<int32_t>::max();
     c.rateCoeff(c.n(), kI64Max, kI64Max, kI64Max, kI64Max);
@@ -158,9 +158,9 @@ TEST(FixedResponse, ExtremeCavityDifferenceIsDefined)
 TEST(FixedResponse, CalibrationVersionSelectsF)
 {
     LinearFixed c;
-    c.cal.u(kVersion, 1026);  // 256 - 256: the kernel refuses
+    c.cal.builder.version(1026);  // 256 - 256: the kernel refuses
     EXPECT_EQ(MT_CalcRealRespnsCoeff(&c.h), -309);
-    c.cal.u(kVersion, 1027);
+    c.cal.builder.version(1027);
     EXPECT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
     EXPECT_EQ(c.h.calibBaseGray, 2500u);
 }
@@ -193,7 +193,7 @@ TEST(FixedResponse, OpticsTransmittanceInPerMille)
     for (const Case& k : cases) {
         LinearFixed c;
         c.h.curOptTrnsmit = k.cur;
-        c.cal.u(kIntCalibOptTrnsmit, k.calib);
+        c.cal.builder.storedCalibOptTrnsmit(k.calib);
         ASSERT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
         EXPECT_EQ(c.h.calibBaseGray, 2500u);
         EXPECT_EQ(c.h.R, k.R) << k.cur << "/" << k.calib;
@@ -242,7 +242,7 @@ TEST(FixedResponse, CalibrationBaseGrayLimits)
 TEST(FixedResponse, KernelFailureKeepsRatesAndBaseTemperature)
 {
     LinearFixed c;
-    c.cal.u(kSensorType, 80);
+    c.cal.builder.sensorType(80);
     c.rateCoeff(c.n(), kDouble, 0, 0, 0);
     c.cavAtCalib(c.m(), -13658);  // -273.16 degC: 20 x -13658 + 273150 = -10 mK
     c.h.curCavTemp = -13658 + 100;

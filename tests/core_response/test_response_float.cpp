@@ -86,12 +86,12 @@ TEST_P(FloatRates, RatesAndRangeTest)
 {
     const RateCase& tc = GetParam();
     LinearCamera c;
-    c.cal.u(kSensorType, tc.sensorType);
+    c.cal.builder.sensorType(tc.sensorType);
     c.h.gain = tc.gain;
     c.response(c.n(), 1000.0f, 0.0f, 500.0f, 0.5f);
     c.pCalib(c.m(), 1, 1.0f);
     c.cavAtCalib(c.m(), 25.0f);
-    c.cal.f(kCalibSensorTemp1 + 4 * c.m(), 25.0f);
+    c.cal.builder.calibSensorTemp1(c.h.lensType, c.h.rangeIndex, c.h.gain, 25.0f);
     c.h.curCavTemp = 25.0f + tc.cavDiff;
     c.h.sensorTemp1 = 25.0f + tc.cavDiff;
     c.rateCoeff(c.n(), tc.c[0], tc.c[1], tc.c[2], tc.c[3]);
@@ -146,9 +146,9 @@ TEST(FloatResponse, SensorTemperatureDriftUsesItsOwnCalibrationValue)
 {
     // Sensor type 178 must read sensorTemp1, not the cavity temperature.
     LinearCamera c;
-    c.cal.u(kSensorType, 178);
+    c.cal.builder.sensorType(178);
     c.rateCoeff(c.n(), 0.5f, 0.0f, 0.0f, 0.0f);
-    c.cal.f(kCalibSensorTemp1 + 4 * c.m(), 0.0f);
+    c.cal.builder.calibSensorTemp1(c.h.lensType, c.h.rangeIndex, c.h.gain, 0.0f);
     c.h.sensorTemp1 = 100000.0f;
     c.h.curCavTemp = 5e6f;
     ASSERT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
@@ -189,8 +189,8 @@ TEST(FloatResponse, BaseTemperatureChoice)
         c.pCalib(c.m(), 1, 1.0f);
         c.pCalib(c.m(), 2, k.alt);
         c.cavAtCalib(c.m(), 30.0f);
-        c.cal.f(kMaxTemp + 4 * 1, k.maxTemp);
-        c.cal.f(kMaxTemp + 4 * 0, 2000.0f);  // another range's limit is not consulted
+        c.cal.builder.maxTemp(1, k.maxTemp);
+        c.cal.builder.maxTemp(0, 2000.0f);  // another range's limit is not consulted
         c.h.baseGrayMode = k.mode;
         c.h.baseTemp = 12.5f;
         ASSERT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
@@ -202,9 +202,9 @@ TEST(FloatResponse, CalibrationVersionSelectsF)
 {
     // exp(0) - 1 vanishes: before 1027 the stored F is not used.
     LinearCamera c;
-    c.cal.u(kVersion, 1026);
+    c.cal.builder.version(1026);
     EXPECT_EQ(MT_CalcRealRespnsCoeff(&c.h), -309);
-    c.cal.u(kVersion, 1027);
+    c.cal.builder.version(1027);
     EXPECT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
     EXPECT_EQ(c.h.calibBaseGray, 2500u);
 }
@@ -212,7 +212,7 @@ TEST(FloatResponse, CalibrationVersionSelectsF)
 TEST(FloatResponse, RealExponentInDoublePrecision)
 {
     CalibFloatRig c;
-    c.cal.u(kSensorType, 16);
+    c.cal.builder.sensorType(16);
     c.response(c.n(), 200000.0f, 1500.0f, 1000.0f, 1.0f);
     c.pCalib(c.m(), 1, 1.0f);
     c.cavAtCalib(c.m(), 25.0f);
@@ -240,7 +240,7 @@ TEST(FloatResponse, OpticsTransmittanceScalesROffset)
     for (const Case& k : cases) {
         LinearCamera c;
         c.h.curOptTrnsmit = k.cur;
-        c.cal.f(kCalibOptTrnsmit, k.calib);
+        c.cal.builder.calibOptTrnsmit(k.calib);
         ASSERT_EQ(MT_CalcRealRespnsCoeff(&c.h), 0);
         EXPECT_EQ(c.h.calibBaseGray, 2500u);  // the base gray is not scaled
         EXPECT_EQ(c.h.R, 1000.0f * k.factor) << k.cur << "/" << k.calib;
@@ -289,7 +289,7 @@ TEST(FloatResponse, CalibrationBaseGrayLimits)
 TEST(FloatResponse, FailureAfterTheRatesKeepsRatesAndBaseTemperatureOnly)
 {
     LinearCamera c;
-    c.cal.u(kSensorType, 16);
+    c.cal.builder.sensorType(16);
     c.rateCoeff(c.n(), 0.5f, 0.0f, 0.0f, 0.0f);
     c.cavAtCalib(c.m(), -300.0f);  // T = -26.85 K
     c.h.curCavTemp = -300.0f + 10000.0f;

@@ -183,13 +183,6 @@ TEST(FixedAtmModel, AgreesWithThePhysicalModel)
     EXPECT_GT(compared, 1000);
 }
 
-// Floor division by 2^n, the arithmetic shift of the compensation's notation.
-int64_t shr(int64_t v, int n)
-{
-    const int64_t p = int64_t(1) << n;
-    return v >= 0 ? v / p : -((-v + p - 1) / p);
-}
-
 // ---- the handle-level call ----
 
 class FixedCalcAtm : public ::testing::Test {
@@ -276,33 +269,45 @@ TEST_F(FixedCalcAtm, CompensationPairIsAnExactInverse)
     }
 }
 
-// Both offsets exactly as the integer formulas give them, for a negative
-// atmosphere temperature too (the shifts round toward minus infinity).
+// Factor, inverse and both offsets, worked by hand from the integer steps
+// (÷ truncates toward zero, >> rounds toward minus infinity). The first row:
+//   F = 8388608 + 7*250000*8192/10^5 + 5*250000^2*8192/10^10
+//       - 2*250000^3*8192/10^15 = 8388608 + 143360 + 256000 - 256000 = 8531968
+//   k = 2^46 / 8531968 = 8247656
+//   c = 1000*1024 = 1024000, base = (1024000 >> 2) / 50 = 5120
+//   bInv = 5120 - ((1024000*8531968) >> 25) / 50 = 5120 - 260375/50 = -87
+//   b    = 5120 - ((1024000*8247656) >> 25) / 50 = 5120 - 251698/50 = 87
+// (-87/256 degC is (1 - 1.0171) * 20 degC, the apparent shift at 2.5 km.)
+// The second row has a negative atmosphere temperature, so both shifts round
+// down: (-1521950 >> 2) = -380488, ((-1521950*6958873) >> 25) = -315639.
+// The last two have an atmosphere temperature whose product with k0 leaves
+// 32 bits: base takes the wrapped 32-bit product, the offsets' c does not.
 TEST_F(FixedCalcAtm, CompensationOffsetsAsWritten)
 {
     struct Case {
         int32_t atmTemp, k0, k1, k2, k3;
         uint32_t distance;
+        int64_t f, k, bInv, b;
     };
     const Case cases[] = {
-        {1000, 1024, 7, 5, -2, 250000}, {-1525, 998, -120, 11, 1, 180000}, {2250, 1103, 1, 0, 0, 3000},
+        {1000, 1024, 7, 5, -2, 250000, 8531968, 8247656, -87, 87},
+        {-1525, 998, -120, 11, 1, 180000, 6958873, 10112089, -1297, 1564},
+        {2250, 1103, 1, 0, 0, 3000, 8388853, 8388363, -1, 0},
+        // 2500000 * 1024 = 2560000000 wraps to -1734967296: base -8674836.
+        {2500000, 1024, 3, 0, 0, 40000, 8398438, 8378789, -21489835, -21459853},
+        // -3000000 * -900 = 2700000000 wraps to -1594967296: base -7974836.
+        {-3000000, -900, -5, 2, 0, 120000, 8363048, 8414246, -21433701, -21516095},
     };
     for (const Case& c : cases) {
         setComp(c.k0, c.k1, c.k2, c.k3);
         MTI_ENV_PARAM e = standardEnv(c.distance);
         e.atmTemp = c.atmTemp;
         ASSERT_EQ(MT_CalcAtmTrsmit(h.raw(), &e), 0);
-        const int64_t dd = c.distance;
-        int64_t f = 8388608 + (c.k1 * dd * 8192) / 100000 + (c.k2 * dd * dd * 8192) / 10000000000LL +
-                    (c.k3 * dd * dd * dd) / 122070312500LL;
-        f = f < 838861 ? 838861 : (f > 8724152 ? 8724152 : f);
-        const int64_t k = (int64_t(1) << 46) / f;
-        const int64_t cc = int64_t(c.atmTemp) * c.k0;
-        const int64_t base = shr(cc, 2) / 50;
-        EXPECT_EQ(h.get()->distempCompkInv, f);
-        EXPECT_EQ(h.get()->distempCompk, k);
-        EXPECT_EQ(h.get()->distempCompbInv, base - shr(cc * f, 25) / 50) << c.atmTemp;
-        EXPECT_EQ(h.get()->distempCompb, base - shr(cc * k, 25) / 50) << c.atmTemp;
+        EXPECT_EQ(e.atmTrsmit, 16384) << c.atmTemp;
+        EXPECT_EQ(h.get()->distempCompkInv, c.f) << c.atmTemp;
+        EXPECT_EQ(h.get()->distempCompk, c.k) << c.atmTemp;
+        EXPECT_EQ(h.get()->distempCompbInv, c.bInv) << c.atmTemp;
+        EXPECT_EQ(h.get()->distempCompb, c.b) << c.atmTemp;
     }
 }
 

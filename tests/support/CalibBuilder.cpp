@@ -213,6 +213,55 @@ CalibBuilder& CalibBuilder::distTempComp(uint32_t l, uint32_t r, int32_t k0, int
     return raw<int32_t>(off, k0).raw<int32_t>(off + 4, k1).raw<int32_t>(off + 8, k2).raw<int32_t>(off + 12, k3);
 }
 
+CalibBuilder& CalibBuilder::storedSensorTemp(int32_t k, int32_t b)
+{
+    require(Layout::Integer, "storedSensorTemp");
+    return raw<int32_t>(kIntSensorTempK, k).raw<int32_t>(kIntSensorTempB, b);
+}
+
+CalibBuilder& CalibBuilder::storedRange(uint32_t r, int32_t minT, int32_t maxT)
+{
+    require(Layout::Integer, "storedRange");
+    return raw<int32_t>(kMinTemp + 4 * r, minT).raw<int32_t>(kMaxTemp + 4 * r, maxT);
+}
+
+CalibBuilder& CalibBuilder::storedBaseGrayRecord(uint32_t r, uint32_t g, uint32_t index, int32_t v)
+{
+    require(Layout::Integer, "storedBaseGrayRecord");
+    return raw<int32_t>(kBaseGrayRecord + kBaseGrayRecordStride * indexN(r, g) + 4 * index, v);
+}
+
+CalibBuilder& CalibBuilder::storedResponse(uint32_t r, uint32_t g, int32_t R, int32_t B, int32_t O, int32_t F)
+{
+    require(Layout::Integer, "storedResponse");
+    const uint32_t o = kRespnsRecord + kRespnsRecordStride * indexN(r, g);
+    return raw<int32_t>(o, R).raw<int32_t>(o + 4, B).raw<int32_t>(o + 8, O).raw<int32_t>(o + 12, F);
+}
+
+CalibBuilder& CalibBuilder::storedPCalibCoeff(uint32_t l, uint32_t r, uint32_t g, uint32_t index, int32_t v)
+{
+    require(Layout::Integer, "storedPCalibCoeff");
+    return raw<int32_t>(kPCalibCoeff + kPCalibCoeffStride * indexM(l, r, g) + 4 * index, v);
+}
+
+CalibBuilder& CalibBuilder::storedRspnsRateCoeff(uint32_t r, uint32_t g, uint32_t index, int64_t v)
+{
+    require(Layout::Integer, "storedRspnsRateCoeff");
+    return raw<int64_t>(kIntRspnsRateCoeff + kIntRspnsRateCoeffStride * indexN(r, g) + 8 * index, v);
+}
+
+CalibBuilder& CalibBuilder::storedCalibCavTemp(uint32_t l, uint32_t r, uint32_t g, int32_t v)
+{
+    require(Layout::Integer, "storedCalibCavTemp");
+    return raw<int32_t>(kCalibCavTemp + 4 * indexM(l, r, g), v);
+}
+
+CalibBuilder& CalibBuilder::storedCalibOptTrnsmit(uint32_t v)
+{
+    require(Layout::Integer, "storedCalibOptTrnsmit");
+    return raw<uint32_t>(kIntCalibOptTrnsmit, v);
+}
+
 CalibBuilder& CalibBuilder::legacyF32(uint32_t off, float v) { require(Layout::Legacy, "legacyF32"); return raw<float>(off, v); }
 CalibBuilder& CalibBuilder::legacyK(float k) { return legacyF32(mt_calib::kLegacySensorTempK, k); }
 CalibBuilder& CalibBuilder::legacyB(float b) { return legacyF32(mt_calib::kLegacySensorTempB, b); }

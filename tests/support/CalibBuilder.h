@@ -13,7 +13,8 @@
 //   physical value and store it in the layout's integer unit, rounded to
 //   nearest (1/256 degC limits, 1/50 degC temperatures, Q8/Q14/Q16/Q20 and
 //   2^32 fixed point, cm, per mille). sensorTempK defaults to 1 (0.02) since a
-//   nonzero slope is what marks the layout. Use raw<T>() for exact integers.
+//   nonzero slope is what marks the layout. The stored* setters take the
+//   stored integers themselves, for values no physical one rounds to.
 // - legacyLayout: the pre-1026 forms (three-range or five-gain), with their
 //   own legacy* setters at the legacy offsets.
 // A setter that has no field in the builder's layout throws std::logic_error.
@@ -105,6 +106,24 @@ public:
     // ---- integer layout only ----
     // Distance-temperature compensation k0..k3 of lens and range, 1024 as 1.
     CalibBuilder& distTempComp(uint32_t lens, uint32_t range, int32_t k0, int32_t k1, int32_t k2, int32_t k3);
+
+    // ---- integer layout, the stored integers themselves (exact at any value) ----
+    // Sensor-temperature slope and offset in the layout's 1/50 unit.
+    CalibBuilder& storedSensorTemp(int32_t k, int32_t b);
+    // Range limits in 1/256 degC.
+    CalibBuilder& storedRange(uint32_t range, int32_t minT, int32_t maxT);
+    // pHEPCoeff and the later words of the base-gray record, Q14.
+    CalibBuilder& storedBaseGrayRecord(uint32_t range, uint32_t gain, uint32_t index, int32_t v);
+    // R, B, O, F of the response record: Q8 gray, Q14 kelvin, Q8 gray, Q8.
+    CalibBuilder& storedResponse(uint32_t range, uint32_t gain, int32_t R, int32_t B, int32_t O, int32_t F);
+    // pCalibCoeff[index] (0 offset Q16 gray, 1 gain Q20, 2 Q14).
+    CalibBuilder& storedPCalibCoeff(uint32_t lens, uint32_t range, uint32_t gain, uint32_t index, int32_t v);
+    // Response-rate coefficient, 2^32 fixed point.
+    CalibBuilder& storedRspnsRateCoeff(uint32_t range, uint32_t gain, uint32_t index, int64_t v);
+    // Cavity temperature at calibration, 1/50 degC.
+    CalibBuilder& storedCalibCavTemp(uint32_t lens, uint32_t range, uint32_t gain, int32_t v);
+    // Optics transmittance at calibration, per mille.
+    CalibBuilder& storedCalibOptTrnsmit(uint32_t v);
 
     // ---- legacy layouts ----
     CalibBuilder& legacyF32(uint32_t offset, float v);

@@ -1,8 +1,10 @@
 #pragma once
-// Stage rigs: handles of either variant over storage of their own, with the
-// fields a group of stage routines reads, so those routines can be driven
-// without the create path. For behaviour that depends on physics use the
-// camera (Camera.h, CameraHandles.h) instead.
+// Stage rigs: handles of either variant over a calibration block of their
+// own, with the fields a group of stage routines reads, so those routines can
+// be driven without the create path. Every rig's block is made by
+// CalibBuilder and written through it (rig.cal, or rig.cal.builder for the
+// calibration rigs). For behaviour that depends on physics use the camera
+// (Camera.h, CameraHandles.h) instead.
 //
 // - Sensor rigs: a sensor-temperature slope of 1 and the automatic gain at
 //   2, for the additional lines, the compensations and the gain level.
@@ -26,7 +28,8 @@
 
 namespace tavix_test {
 
-
+// Writes the model text into a block that was not made by a builder; a rig
+// sets it with rig.cal.modelText().
 inline void setModelText(MT_CALIB_PARAM& calib, const std::string& text)
 {
     auto* p = reinterpret_cast<char*>(&calib) + mt_calib::kModelText;
@@ -34,34 +37,34 @@ inline void setModelText(MT_CALIB_PARAM& calib, const std::string& text)
     std::memcpy(p, text.data(), text.size());
 }
 
+// Float layout, version 1031.
 struct SensorFloatRig : BareRig<MT_HANDLE> {
-    SensorFloatRig()
+    SensorFloatRig() : BareRig(CalibBuilder::floatLayout())
     {
         h.autoGainState = 2;
         h.envParam.atmTemp = 20.0f;
-        mt_calib::write<float>(&calib, mt_calib::kSensorTempK, 1.0f);
-        mt_calib::write<float>(&calib, mt_calib::kSensorTempB, 0.0f);
+        cal.sensorTempK(1.0f).sensorTempB(0.0f);
     }
 };
 
+// Integer layout, version 1030; the slope is 1 in the layout's 1/50 unit.
 struct SensorFixedRig : BareRig<MTI_HANDLE> {
-    SensorFixedRig()
+    SensorFixedRig() : BareRig(CalibBuilder::integerLayout())
     {
         h.autoGainState = 2;
         h.envParam.atmTemp = 1000;
-        mt_calib::write<int32_t>(&calib, mt_calib::kIntSensorTempK, 1);
-        mt_calib::write<int32_t>(&calib, mt_calib::kIntSensorTempB, 0);
+        cal.storedSensorTemp(1, 0);
     }
 };
 
-
-
 inline uint32_t cell(uint32_t l, uint32_t r, uint32_t g) { return mt_calib::indexM(l, r, g); }
 
+// Float layout, version 1027, sensor type 32. version(), sensor(), range()
+// and f32() write through cal.
 struct ResponseFloatRig : BareRig<MT_HANDLE> {
     int32_t inter[4] = {0, 0, 0, 0};
 
-    ResponseFloatRig()
+    ResponseFloatRig() : BareRig(CalibBuilder::floatLayout(1027))
     {
         h.interParam = inter;
         h.envParam.atmTemp = 20.0f;
@@ -71,21 +74,16 @@ struct ResponseFloatRig : BareRig<MT_HANDLE> {
         h.B = 1500.0f;
         h.O = -50.0f;
         h.F = 1.0f;
-        version(1027);
-        sensor(32);
     }
-    void version(uint32_t v) { mt_calib::write<uint32_t>(&calib, mt_calib::kVersion, v); }
-    void sensor(uint32_t v) { mt_calib::write<uint32_t>(&calib, mt_calib::kSensorType, v); }
-    void f32(uint32_t offset, float v) { mt_calib::write<float>(&calib, offset, v); }
-    void range(uint32_t r, float minT, float maxT)
-    {
-        f32(mt_calib::kMinTemp + 4 * r, minT);
-        f32(mt_calib::kMaxTemp + 4 * r, maxT);
-    }
+    void version(uint32_t v) { cal.version(v); }
+    void sensor(uint32_t v) { cal.sensorType(v); }
+    void f32(uint32_t offset, float v) { cal.raw<float>(offset, v); }
+    void range(uint32_t r, float minT, float maxT) { cal.minTemp(r, minT).maxTemp(r, maxT); }
 };
 
+// Integer layout, version 1027, sensor type 32, slope 1 (1/50).
 struct ResponseFixedRig : BareRig<MTI_HANDLE> {
-    ResponseFixedRig()
+    ResponseFixedRig() : BareRig(CalibBuilder::integerLayout(1027))
     {
         h.envParam = MTI_ENV_PARAM{1000, 60, 0, 1000, 30, 10000, 16384, 0};
         h.rspnsRate1 = int64_t{1} << 32;
@@ -95,28 +93,25 @@ struct ResponseFixedRig : BareRig<MTI_HANDLE> {
         h.O = -50 * 256;
         h.F = 256;
         h.distempCompFlag = 0;
-        version(1027);
-        sensor(32);
-        i32(mt_calib::kIntSensorTempK, 1);
+        cal.storedSensorTemp(1, 0);
     }
-    void version(uint32_t v) { mt_calib::write<uint32_t>(&calib, mt_calib::kVersion, v); }
-    void sensor(uint32_t v) { mt_calib::write<uint32_t>(&calib, mt_calib::kSensorType, v); }
-    void i32(uint32_t offset, int32_t v) { mt_calib::write<int32_t>(&calib, offset, v); }
-    void range(uint32_t r, int32_t minT, int32_t maxT)  // 1/256 degC
-    {
-        i32(mt_calib::kMinTemp + 4 * r, minT);
-        i32(mt_calib::kMaxTemp + 4 * r, maxT);
-    }
+    void version(uint32_t v) { cal.version(v); }
+    void sensor(uint32_t v) { cal.sensorType(v); }
+    void i32(uint32_t offset, int32_t v) { cal.raw<int32_t>(offset, v); }
+    void range(uint32_t r, int32_t minT, int32_t maxT) { cal.storedRange(r, minT, maxT); }  // 1/256 degC
 };
 
+// Flat record indices back to lens, range and gain.
+struct Cell {
+    uint32_t l, r, g;
+};
+inline Cell cellOfM(uint32_t m) { return {m / 25, (m / 5) % 5, m % 5}; }
+inline Cell cellOfN(uint32_t n) { return {0, n / 5, n % 5}; }
 
-
-
-
-// Heap-allocated at its exact size, so the address sanitizer sees any read
-// past the block.
-// A block made by CalibBuilder (on the heap at its exact size), written at
-// raw offsets.
+// A block made by CalibBuilder, on the heap at its exact size so the address
+// sanitizer sees any read past it. Write it through builder; f(), i(), u()
+// and i64() put a value at a raw offset, for fields the builder has no
+// setter for.
 struct CalibImage {
     explicit CalibImage(CalibBuilder b) : builder(std::move(b)) {}
     CalibImage(const CalibImage&) = delete;
@@ -156,25 +151,29 @@ struct CalibFloatRig {
     // Response record R, B, O, F of (range, gain).
     void response(uint32_t n, float R, float B, float O, float F)
     {
-        const uint32_t o = mt_calib::kRespnsRecord + mt_calib::kRespnsRecordStride * n;
-        cal.f(o, R);
-        cal.f(o + 4, B);
-        cal.f(o + 8, O);
-        cal.f(o + 12, F);
+        const Cell c = cellOfN(n);
+        cal.builder.response(c.r, c.g, R, B, O, F);
     }
-    void pCalib(uint32_t m, uint32_t idx, float v) { cal.f(mt_calib::kPCalibCoeff + mt_calib::kPCalibCoeffStride * m + 4 * idx, v); }
+    void pCalib(uint32_t m, uint32_t idx, float v)
+    {
+        const Cell c = cellOfM(m);
+        cal.builder.pCalibCoeff(c.l, c.r, c.g, idx, v);
+    }
     void rateCoeff(uint32_t n, float c0, float c1, float c2, float c3)
     {
-        const uint32_t o = mt_calib::kRspnsRateCoeff + mt_calib::kRspnsRateCoeffStride * n;
-        cal.f(o, c0);
-        cal.f(o + 4, c1);
-        cal.f(o + 8, c2);
-        cal.f(o + 12, c3);
+        const Cell c = cellOfN(n);
+        const float v[4] = {c0, c1, c2, c3};
+        for (uint32_t i = 0; i < 4; ++i) cal.builder.rspnsRateCoeff(c.r, c.g, i, v[i]);
     }
-    void cavAtCalib(uint32_t m, float t) { cal.f(mt_calib::kCalibCavTemp + 4 * m, t); }
+    void cavAtCalib(uint32_t m, float t)
+    {
+        const Cell c = cellOfM(m);
+        cal.builder.calibCavTemp(c.l, c.r, c.g, t);
+    }
 };
 
-// Fixed-point handle over an integer-layout calibration image.
+// Fixed-point handle over an integer-layout calibration image; the values
+// are the stored integers.
 struct CalibFixedRig {
     CalibImage cal{CalibBuilder::integerLayout(1027)};
     MTI_HANDLE h{};
@@ -193,27 +192,28 @@ struct CalibFixedRig {
     // R, O Q8 gray; B Q14 kelvin; F Q8.
     void response(uint32_t n, int32_t R, int32_t B, int32_t O, int32_t F)
     {
-        const uint32_t o = mt_calib::kRespnsRecord + mt_calib::kRespnsRecordStride * n;
-        cal.i(o, R);
-        cal.i(o + 4, B);
-        cal.i(o + 8, O);
-        cal.i(o + 12, F);
+        const Cell c = cellOfN(n);
+        cal.builder.storedResponse(c.r, c.g, R, B, O, F);
     }
     // Lens offset b (Q16 gray) and gain k (Q20).
     void lensCoeff(uint32_t m, int32_t b, int32_t k)
     {
-        cal.i(mt_calib::kPCalibCoeff + mt_calib::kPCalibCoeffStride * m, b);
-        cal.i(mt_calib::kPCalibCoeff + mt_calib::kPCalibCoeffStride * m + 4, k);
+        const Cell c = cellOfM(m);
+        cal.builder.storedPCalibCoeff(c.l, c.r, c.g, 0, b).storedPCalibCoeff(c.l, c.r, c.g, 1, k);
     }
     void rateCoeff(uint32_t n, int64_t c0, int64_t c1, int64_t c2, int64_t c3)
     {
-        const uint32_t o = mt_calib::kIntRspnsRateCoeff + mt_calib::kIntRspnsRateCoeffStride * n;
-        cal.i64(o, c0);
-        cal.i64(o + 8, c1);
-        cal.i64(o + 16, c2);
-        cal.i64(o + 24, c3);
+        const Cell c = cellOfN(n);
+        cal.builder.storedRspnsRateCoeff(c.r, c.g, 0, c0)
+            .storedRspnsRateCoeff(c.r, c.g, 1, c1)
+            .storedRspnsRateCoeff(c.r, c.g, 2, c2)
+            .storedRspnsRateCoeff(c.r, c.g, 3, c3);
     }
-    void cavAtCalib(uint32_t m, int32_t t) { cal.i(mt_calib::kCalibCavTemp + 4 * m, t); }
+    void cavAtCalib(uint32_t m, int32_t t)
+    {
+        const Cell c = cellOfM(m);
+        cal.builder.storedCalibCavTemp(c.l, c.r, c.g, t);
+    }
 };
 
 }  // namespace tavix_test
