@@ -16,8 +16,9 @@
 #include "TempAnalyzer.h"
 #include "TempMatrix.h"
 #include "calculators/CalculatorFactroy.h"
-#include "tests/measuring/Scene.h"
 #include "tests/support/Camera.h"
+#include "tests/support/CameraInputs.h"
+#include "tests/support/Scene.h"
 
 using namespace TavixSDK;
 namespace camera = tavix_test::camera;
@@ -25,53 +26,20 @@ namespace scene = tavix_test::scene;
 
 namespace {
 
-SharedBlock blockOf(const void* bytes, size_t n)
-{
-    SharedBlock b;
-    b.allocate(n);
-    std::memcpy(b.data.get(), bytes, n);
-    return b;
-}
+using tavix_test::inputs::blockOf;
+using tavix_test::inputs::objectParameters;
 
 TempInitParameters cameraParameters(int version)
 {
-    TempInitParameters p;
-    p.algoVersion = static_cast<TempVersion::TempMeasureAlgoVer>(version);
-    p.sensorType = camera::kSensorType;
-    p.opticalZoom = 512;
-    const std::vector<uint8_t> calib = version == 5 ? camera::writeIntegerBlock() : camera::writeFloatBlock();
-    p.calibFile = blockOf(calib.data(), calib.size());
-    return p;
+    return tavix_test::inputs::cameraParameters(version,
+                                                version == 5 ? camera::writeIntegerBlock() : camera::writeFloatBlock());
 }
 
 // The camera's state: sensors in counts of 1/50 degC in the first additional
 // line, 23 degC air at 50 %, optics at 28 degC.
 MeasureModelParameters cameraState()
 {
-    std::vector<uint16_t> words(2 * scene::kWidth, 0);
-    words[0] = 1500;
-    words[1] = 1500;
-    words[2] = 1450;
-    words[20] = 1400;
-    words[27] = 1425;
-    MeasureModelParameters m;
-    m.ambientTemperature = 23 * 8192;
-    m.humidity = 50;
-    m.opticalTransmittance = 8192;
-    m.opticalTemperature = 28 * 8192;
-    m.baseGray = camera::kSentBaseGray[0];
-    m.additionalLines = blockOf(words.data(), words.size() * 2);
-    return m;
-}
-
-// Emissivity 0.95, reflected temperature 23 degC, 5 m away.
-MeasureExpertParameters objectParameters()
-{
-    MeasureExpertParameters e;
-    e.reflectedTemperature = 23 * 8192;
-    e.distance = 5 * 8192;
-    e.emissivity = 62259;
-    return e;
+    return tavix_test::inputs::cameraState(tavix_test::inputs::additionalLines(scene::kWidth));
 }
 
 std::unique_ptr<TempAnalyzer> analyzer(int version, bool installTable)

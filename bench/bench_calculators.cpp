@@ -1,5 +1,5 @@
 // The calculators' measuring road on the test camera (tests/support/Camera.h)
-// with a 640 x 512 scene (tests/measuring/Scene.h: background, warm objects,
+// with a 640 x 512 scene (tests/support/Scene.h: background, warm objects,
 // about 4500 distinct grays), per calculator:
 // - FullFrame/Filled: measureWithSpecialPt over the whole frame with an
 //   installed table that already holds every gray of the scene;
@@ -20,8 +20,9 @@
 #include "algorithm/CalibLayout.h"
 #include "calculators/CalculatorFactroy.h"
 #include "calculators/Calculators.h"
-#include "tests/measuring/Scene.h"
 #include "tests/support/Camera.h"
+#include "tests/support/CameraInputs.h"
+#include "tests/support/Scene.h"
 
 namespace {
 
@@ -31,54 +32,22 @@ namespace scene = tavix_test::scene;
 
 enum class Calc { Reductionism = 1, Decoupling = 2, Integer = 5 };
 
-SharedBlock blockOf(const std::vector<uint8_t>& bytes)
-{
-    SharedBlock b;
-    b.allocate(bytes.size());
-    std::memcpy(b.data.get(), bytes.data(), bytes.size());
-    return b;
-}
-
-SharedBlock cameraLines()
-{
-    std::vector<uint8_t> block(4 * camera::kWidth, 0);
-    uint16_t row0[28] = {};
-    row0[0] = row0[1] = row0[2] = 1500;  // 30 degC
-    row0[5] = 2;
-    row0[20] = 1400;
-    row0[27] = 1425;
-    std::memcpy(block.data(), row0, sizeof row0);
-    return blockOf(block);
-}
-
 std::unique_ptr<ITempCalculator> cameraCalculator(Calc which, bool correcting = false)
 {
+    const int32_t version = static_cast<int32_t>(which);
     TempInitParameters p;
-    p.algoVersion = static_cast<TempVersion::TempMeasureAlgoVer>(static_cast<int32_t>(which));
-    p.sensorType = camera::kSensorType;
-    p.opticalZoom = 512;
     if (which == Calc::Integer) {
-        p.calibFile = blockOf(camera::writeIntegerBlock());
+        p = tavix_test::inputs::cameraParameters(version, camera::writeIntegerBlock());
     } else {
         camera::BlockWriter w(true, camera::kFloatVersion);
         camera::describe(w, true);
         if (correcting) w.lensRange(0, 0, mt_calib::kLrCalibObjDiameter, 10.0f);
-        p.calibFile = blockOf(w.bytes());
+        p = tavix_test::inputs::cameraParameters(version, w.bytes());
         p.sseEnabled = correcting ? 1 : 0;
     }
     std::unique_ptr<ITempCalculator> c(CalculatorFactroy::create(p, mResolution{camera::kWidth, camera::kHeight}));
-    MeasureModelParameters m;
-    m.ambientTemperature = 23 * 8192;
-    m.humidity = 50;
-    m.opticalTransmittance = 8192;
-    m.opticalTemperature = 28 * 8192;
-    m.baseGray = camera::kSentBaseGray[0];
-    m.additionalLines = cameraLines();
-    MeasureExpertParameters e;
-    e.reflectedTemperature = camera::kRefTempQ13;
-    e.distance = camera::kDistanceQ13;
-    e.emissivity = 62259;
-    if (!c->setModelConfig(m) || !c->setExpertConfig(e)) return nullptr;
+    const MeasureModelParameters m = tavix_test::inputs::cameraState(tavix_test::inputs::gainTwoLines());
+    if (!c->setModelConfig(m) || !c->setExpertConfig(tavix_test::inputs::objectParameters())) return nullptr;
     return c;
 }
 

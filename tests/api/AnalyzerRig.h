@@ -2,7 +2,7 @@
 // The test camera (tests/support/Camera.h) as a host drives it through the
 // analyzer: its description per algorithm version, its camera state with the
 // additional lines that carry it, the object, and the 640 x 512 scene of
-// tests/measuring/Scene.h. A calculator made by CalculatorFactroy and fed the
+// tests/support/Scene.h. A calculator made by CalculatorFactroy and fed the
 // same inputs is what the analyzer's results are compared with.
 //
 //   TempAnalyzer a(apitest::cameraParameters(1), apitest::sceneFrame());
@@ -18,8 +18,9 @@
 
 #include "TempAnalyzer.h"
 #include "calculators/CalculatorFactroy.h"
-#include "tests/measuring/Scene.h"
 #include "tests/support/Camera.h"
+#include "tests/support/CameraInputs.h"
+#include "tests/support/Scene.h"
 
 namespace apitest {
 
@@ -30,65 +31,27 @@ namespace camera = tavix_test::camera;
 constexpr int kVersions[] = {1, 2, 3, 4, 5};
 constexpr int kAllVersions[] = {0, 1, 2, 3, 4, 5, 6};
 
-inline SharedBlock blockOf(const std::vector<uint8_t>& bytes)
-{
-    SharedBlock b;
-    b.allocate(bytes.size());
-    std::memcpy(b.data.get(), bytes.data(), bytes.size());
-    return b;
-}
+using tavix_test::inputs::blockOf;
 
 inline TempInitParameters cameraParameters(int version, bool sse = false)
 {
-    TempInitParameters p;
-    p.algoVersion = static_cast<TempVersion::TempMeasureAlgoVer>(version);
-    p.sensorType = camera::kSensorType;
-    p.opticalZoom = 512;  // lens index 0
+    TempInitParameters p =
+        tavix_test::inputs::cameraParameters(version, version == 5 ? camera::integerBlock() : camera::floatBlock());
     p.sseEnabled = sse ? 1 : 0;
-    p.calibFile = blockOf(version == 5 ? camera::integerBlock() : camera::floatBlock());
     return p;
 }
 
-// Two rows of frame-width words. Row 0 carries the camera's sensors in counts
-// of 1/50 degC: sensor 1 and the cavity at 30 degC, sensor 4 at 29 degC,
-// sensor 5 at 28 degC, sensor 2 at 28.5 degC; gain, flags and range 0.
-// Row 1 (lens and thermal-shock words) is zero.
-inline SharedBlock additionalLines(uint32_t width = tavix_test::scene::kWidth)
-{
-    std::vector<uint16_t> words(2 * static_cast<size_t>(width), 0);
-    words[0] = 1500;
-    words[1] = 1500;
-    words[2] = 1450;
-    words[20] = 1400;
-    words[27] = 1425;
-    std::vector<uint8_t> bytes(words.size() * 2);
-    std::memcpy(bytes.data(), words.data(), bytes.size());
-    return blockOf(bytes);
-}
+// Sensors in row 0, row 1 zero.
+using tavix_test::inputs::additionalLines;
 
 // 23 degC air at 50 %, optics fully transmitting at 28 degC; the base gray
 // the camera sends for the decoupling path.
 inline MeasureModelParameters cameraState(uint32_t width = tavix_test::scene::kWidth)
 {
-    MeasureModelParameters m;
-    m.ambientTemperature = 23 * 8192;
-    m.humidity = 50;
-    m.opticalTransmittance = 8192;
-    m.opticalTemperature = 28 * 8192;
-    m.baseGray = camera::kSentBaseGray[0];
-    m.additionalLines = additionalLines(width);
-    return m;
+    return tavix_test::inputs::cameraState(additionalLines(width));
 }
 
-// Emissivity 0.95, reflected temperature 23 degC, 5 m away.
-inline MeasureExpertParameters objectParameters()
-{
-    MeasureExpertParameters e;
-    e.reflectedTemperature = 23 * 8192;
-    e.distance = 5 * 8192;
-    e.emissivity = 62259;
-    return e;
-}
+using tavix_test::inputs::objectParameters;
 
 inline RawDataInfo sceneFrame()
 {

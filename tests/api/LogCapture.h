@@ -11,47 +11,19 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "TavixTA.h"
+#include "tests/support/LogCapture.h"
 
 namespace apitest {
 
-struct LogRecord {
-    std::string level;     // "ERROR", "WARN", ...
-    std::string file;      // source name the record shows
-    int line = 0;
-    std::string function;  // full signature
-    std::string message;
-};
+using tavix_test::LogRecord;
 
-class LogCapture {
+class LogCapture : public tavix_test::LogCapture {
 public:
-    LogCapture() : start_(fileSize()) {}
-
-    // Records appended since construction, in order; a line that does not
-    // parse shows as a record whose level is empty and whose message is
-    // the whole line.
-    std::vector<LogRecord> records() const
-    {
-        std::ifstream in(path(), std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(start_));
-        std::vector<LogRecord> out;
-        for (std::string line; std::getline(in, line);) out.push_back(parse(line));
-        return out;
-    }
-
-    // Messages only, for compact comparisons.
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> out;
-        for (const LogRecord& r : records()) out.push_back(r.level + " " + r.message);
-        return out;
-    }
+    LogCapture() : tavix_test::LogCapture(path()) {}
 
     static const std::filesystem::path& path()
     {
@@ -77,37 +49,6 @@ private:
             std::filesystem::remove_all(dir, ec);
         }
     };
-
-    static uint64_t fileSize()
-    {
-        std::error_code ec;
-        const auto n = std::filesystem::file_size(path(), ec);
-        return ec ? 0 : n;
-    }
-
-    // "%utcdt %level TavixSDK [%mythread] [%fbase:%line/%func] %msg"
-    static LogRecord parse(const std::string& line)
-    {
-        LogRecord r;
-        r.message = line;
-        const size_t levelAt = line.find(' ');
-        if (levelAt == std::string::npos) return r;
-        const size_t levelEnd = line.find(' ', levelAt + 1);
-        const size_t where = line.find("] [", levelEnd);
-        if (levelEnd == std::string::npos || where == std::string::npos) return r;
-        const size_t colon = line.find(':', where + 3);
-        const size_t slash = colon == std::string::npos ? colon : line.find('/', colon);
-        const size_t close = slash == std::string::npos ? slash : line.find("] ", slash);
-        if (close == std::string::npos) return r;
-        r.level = line.substr(levelAt + 1, levelEnd - levelAt - 1);
-        r.file = line.substr(where + 3, colon - where - 3);
-        r.line = std::stoi(line.substr(colon + 1, slash - colon - 1));
-        r.function = line.substr(slash + 1, close - slash - 1);
-        r.message = line.substr(close + 2);
-        return r;
-    }
-
-    uint64_t start_;
 };
 
 }  // namespace apitest

@@ -5,74 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "AnalyzerRig.h"
 #include "TempAnalyzer.h"
-
-namespace {
-// Number of further allocations that succeed; negative means no failure.
-thread_local long allocationsLeft = -1;
-}  // namespace
-
-void* operator new(std::size_t n)
-{
-    if (allocationsLeft == 0)
-        throw std::bad_alloc();
-    if (allocationsLeft > 0)
-        --allocationsLeft;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return ::operator new(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/FailingAllocator.h"
 
 using namespace TavixSDK;
+using tavix_test::failEachAllocationInTurn;
 
 namespace {
-
-struct FailAfter {
-    explicit FailAfter(long n) { allocationsLeft = n; }
-    ~FailAfter() { allocationsLeft = -1; }
-};
-
-// Runs step with the n-th allocation failing, for n = 0, 1, ... until a run
-// completes; each run must complete or throw std::bad_alloc, after which
-// afterFailure runs with every allocation allowed.
-template <class Step, class Check = void (*)()>
-long failEachAllocationInTurn(Step step, Check afterFailure = [] {})
-{
-    for (long n = 0; n < 100000; ++n) {
-        bool completed = false;
-        try {
-            FailAfter fail(n);
-            step();
-            completed = true;
-        } catch (const std::bad_alloc&) {
-        }
-        if (completed)
-            return n;
-        afterFailure();
-    }
-    ADD_FAILURE() << "never completed";
-    return -1;
-}
 
 TEST(AnalyzerAllocation, ConstructionCloneAndAssignmentFailCleanly)
 {

@@ -3,8 +3,6 @@
 // clones and assignment.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +20,7 @@
 #include "calculators/Calculators.h"
 #include "frame/DebugTool.h"
 #include "frame/LastError.h"
+#include "tests/support/ScratchDirectory.h"
 
 using namespace TavixSDK;
 using apitest::FakeCalculator;
@@ -41,22 +40,9 @@ struct FakeRig {
 };
 
 // Runs in a directory of its own: the debug dumps go to ./TempDebugInfo.
-class InScratchDirectory : public ::testing::Test {
+class InScratchDirectory : public tavix_test::InScratchDirectory<> {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("tavix_api_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        cwd_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override
-    {
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
-    }
+    InScratchDirectory() : tavix_test::InScratchDirectory<>("tavix_api") {}
     static std::vector<std::string> paramLines()
     {
         std::vector<std::string> lines;
@@ -69,8 +55,6 @@ protected:
         std::ifstream in("TempDebugInfo/AddLines.bin", std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path dir_;
-    fs::path cwd_;
 };
 
 // ---- every version holds a calculator that the operations reach ----
@@ -239,12 +223,9 @@ TEST(AnalyzerCommonCheck, EveryOperationWithoutACalculatorFailsNotInitialised)
         EXPECT_FALSE(c.run());
         EXPECT_EQ(TavixTA::lastError(), 0x5003u);
         EXPECT_EQ(LastError::message, "Lib is not initialized.");
-        const auto records = log.records();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].level, "ERROR");
-        EXPECT_EQ(records[0].file, "TavixTA.cpp");
-        EXPECT_EQ(records[0].message, "[0x0005003] Lib is not initialized.");
-        EXPECT_NE(records[0].function.find("TempAnalyzer::"), std::string::npos) << records[0].function;
+        const tavix_test::LogRecord record =
+            tavix_test::expectOneRecord(log.records(), "ERROR", "TavixTA.cpp", "[0x0005003] Lib is not initialized.");
+        EXPECT_NE(record.function.find("TempAnalyzer::"), std::string::npos) << record.function;
     }
     // Nothing was written into the outputs.
     EXPECT_EQ(m.humidity, 7);
@@ -354,12 +335,10 @@ TEST(AnalyzerCalculate, AThrowingCalculatorBecomesUnrecoverable)
         EXPECT_EQ(t, 777);  // whatever the calculator left
         EXPECT_EQ(TavixTA::lastError(), 0x210u);
         EXPECT_EQ(LastError::message, "");
-        const auto records = log.records();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].level, "ERROR");
-        EXPECT_EQ(records[0].file, "TavixTA.cpp");
-        EXPECT_EQ(records[0].message, "[0x0000210] Unrecoverable error, please check raw and coordinate.");
-        EXPECT_NE(records[0].function.find("TempAnalyzer::calculate"), std::string::npos);
+        const tavix_test::LogRecord record =
+            tavix_test::expectOneRecord(log.records(), "ERROR", "TavixTA.cpp",
+                                        "[0x0000210] Unrecoverable error, please check raw and coordinate.");
+        EXPECT_NE(record.function.find("TempAnalyzer::calculate"), std::string::npos);
     }
 }
 
@@ -415,11 +394,7 @@ TEST(AnalyzerTable, ABlockOfAnyOtherSizeIsRefusedAndTheInstalledTableStays)
         EXPECT_FALSE(a.setTemperatureTable(wrong));
         EXPECT_EQ(TavixTA::lastError(), 0x57u);
         EXPECT_EQ(LastError::message, "Input temperature table is invalid.");
-        const auto records = log.records();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].level, "ERROR");
-        EXPECT_EQ(records[0].file, "TavixTA.cpp");
-        EXPECT_EQ(records[0].message, "[0x0000057] Input temperature table is invalid.");
+        tavix_test::expectOneRecord(log.records(), "ERROR", "TavixTA.cpp", "[0x0000057] Input temperature table is invalid.");
         SharedBlock out;
         ASSERT_TRUE(a.temperatureTable(out));
         EXPECT_EQ(out.data, installed.data);
@@ -495,11 +470,7 @@ TEST_F(InScratchDirectory, ASecondSetDebugEnabledIsRefusedWithoutASecondTool)
     rig.analyzer.setDebugEnabled();
     EXPECT_EQ(TavixTA::lastError(), 0x5003u);
     EXPECT_EQ(LastError::message, "");
-    const auto records = log.records();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, "ERROR");
-    EXPECT_EQ(records[0].file, "TavixTA.cpp");
-    EXPECT_EQ(records[0].message, "Lib is not initialized.");
+    tavix_test::expectOneRecord(log.records(), "ERROR", "TavixTA.cpp", "Lib is not initialized.");
     EXPECT_EQ(seam::debugToolOf(rig.analyzer), tool);
     EXPECT_EQ(rig.calls(), (Calls{"setDebugEnabled"}));
     // Debugging stays on.
@@ -598,13 +569,10 @@ TEST(AnalyzerAssign, SelfAssignmentChangesNothing)
 TEST(AnalyzerAssign, AssignmentSharesTheSourcesDebugTool)
 {
     FakeRig source;
-    const fs::path cwd = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("tavix_api_assign_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    source.analyzer.setDebugEnabled();
-    fs::current_path(cwd);
-    fs::remove_all(dir);
+    {
+        tavix_test::ScratchDirectory scratch("tavix_api_assign");
+        source.analyzer.setDebugEnabled();
+    }
     FakeRig target;
     target.analyzer = source.analyzer;
     EXPECT_EQ(seam::debugToolOf(target.analyzer), seam::debugToolOf(source.analyzer));

@@ -133,11 +133,7 @@ TEST(GrayCalculatorEmpty, DefaultAndMovedFromFailWithNotInitialised)
         EXPECT_EQ(out, 4321);
         EXPECT_EQ(TavixTA::lastError(), 0x5003u);
         EXPECT_EQ(LastError::message, "Lib is not initialized.");
-        const auto records = log.records();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].level, "ERROR");
-        EXPECT_EQ(records[0].file, "TavixTA.cpp");
-        EXPECT_EQ(records[0].message, "[0x0005003] Lib is not initialized.");
+        tavix_test::expectOneRecord(log.records(), "ERROR", "TavixTA.cpp", "[0x0005003] Lib is not initialized.");
     }
     const bool held = assigned;
     EXPECT_TRUE(held);

@@ -104,6 +104,25 @@ void expectStatsFromCalculator(const MeasurementStats& s, const Direct& d)
 
 // ---- refused regions ----
 
+// regionStats over a sentinel record, refused with 0x57 and `message`; the
+// record as the call left it, and the log records it wrote.
+struct Refusal {
+    MeasurementStats stats = sentinelStats();
+    std::vector<tavix_test::LogRecord> records;
+};
+
+Refusal refusedStats(TempAnalyzer& a, const std::shared_ptr<Region>& region, const std::string& message)
+{
+    Refusal r;
+    LastError::code = 0;
+    LogCapture log;
+    EXPECT_FALSE(a.regionStats(r.stats, region));
+    EXPECT_EQ(TavixTA::lastError(), 0x57u);
+    EXPECT_EQ(LastError::message, message);
+    r.records = log.records();
+    return r;
+}
+
 TEST(RegionStatsRefused, InvalidRegionsLeaveEveryFieldAlone)
 {
     struct Case {
@@ -122,17 +141,9 @@ TEST(RegionStatsRefused, InvalidRegionsLeaveEveryFieldAlone)
         auto a = apitest::rigAnalyzer(version);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " v" + std::to_string(version));
-            MeasurementStats s = sentinelStats();
-            LastError::code = 0;
-            LogCapture log;
-            EXPECT_FALSE(a->regionStats(s, c.region));
-            EXPECT_EQ(TavixTA::lastError(), 0x57u);
-            EXPECT_EQ(LastError::message, "Input region is invalid.");
-            const auto records = log.records();
-            ASSERT_EQ(records.size(), 1u);
-            EXPECT_EQ(records[0].level, "ERROR");
-            EXPECT_EQ(records[0].file, "TavixTA.cpp");
-            EXPECT_EQ(records[0].message, "[0x0000057] Input region is invalid.");
+            Refusal r = refusedStats(*a, c.region, "Input region is invalid.");
+            MeasurementStats& s = r.stats;
+            tavix_test::expectOneRecord(r.records, "ERROR", "TavixTA.cpp", "[0x0000057] Input region is invalid.");
             expectScalarsUnchanged(s);
             ASSERT_EQ(s.points.size(), 1u);  // points too
             EXPECT_EQ(s.points[0].temperature, -15);
@@ -160,17 +171,11 @@ TEST(RegionStatsRefused, PixelsOutsideTheFrameAreRefusedByTheCalculator)
         auto a = apitest::rigAnalyzer(version);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " v" + std::to_string(version));
-            MeasurementStats s = sentinelStats();
-            LastError::code = 0;
-            LogCapture log;
-            EXPECT_FALSE(a->regionStats(s, c.region));
-            EXPECT_EQ(TavixTA::lastError(), 0x57u);
-            EXPECT_EQ(LastError::message, "Input pos is outside.");
-            const auto records = log.records();
-            ASSERT_EQ(records.size(), 1u);  // the calculator's; the analyzer adds none
-            EXPECT_EQ(records[0].message, "[0x0000057] Input pos is outside.");
-            EXPECT_TRUE(s.points.empty());
-            expectScalarsUnchanged(s);
+            const Refusal r = refusedStats(*a, c.region, "Input pos is outside.");
+            ASSERT_EQ(r.records.size(), 1u);  // the calculator's; the analyzer adds none
+            EXPECT_EQ(r.records[0].message, "[0x0000057] Input pos is outside.");
+            EXPECT_TRUE(r.stats.points.empty());
+            expectScalarsUnchanged(r.stats);
         }
     }
 }
@@ -520,15 +525,12 @@ TEST(RegionStatsETC, WithoutCompensationTheGrayCalculatorConvertsThroughACopyOfT
     }
 }
 
-TEST(RegionStatsETC, TheCopyIsMadeByTheCalculatorsCloneAndTheLineRunsColdestFirst)
+// The fake's measurement of any list: the coldest pixel (gray 8000, 20 degC)
+// at the first entry, the hottest (9000, 30 degC) at the last.
+void coldestFirstHottestLast(FakeCalculator& fake)
 {
-    TempAnalyzer a(apitest::cameraParameters(1), mResolution{W, H});
-    auto fake = std::make_shared<FakeCalculator>();
-    seam::installCalculator(a, fake);
-    a.changeSrc(apitest::sceneFrame());
-    // Coldest (gray 8000, 20 degC) at the first entry, hottest (9000, 30 degC) at the last.
-    fake->measureScript = [](std::vector<MeasurementPoint>& out, ITempCalculator::MeasureSpecialPoints& sp,
-                             const ITempCalculator::PointList& list) {
+    fake.measureScript = [](std::vector<MeasurementPoint>& out, ITempCalculator::MeasureSpecialPoints& sp,
+                            const ITempCalculator::PointList& list) {
         out.assign(list.size(), MeasurementPoint{});
         sp.minPoint = {list.front(), 163840};
         sp.minGray = 8000;
@@ -536,6 +538,15 @@ TEST(RegionStatsETC, TheCopyIsMadeByTheCalculatorsCloneAndTheLineRunsColdestFirs
         sp.maxGray = 9000;
         return true;
     };
+}
+
+TEST(RegionStatsETC, TheCopyIsMadeByTheCalculatorsCloneAndTheLineRunsColdestFirst)
+{
+    TempAnalyzer a(apitest::cameraParameters(1), mResolution{W, H});
+    auto fake = std::make_shared<FakeCalculator>();
+    seam::installCalculator(a, fake);
+    a.changeSrc(apitest::sceneFrame());
+    coldestFirstHottestLast(*fake);
     fake->log->calls.clear();
     // A copy made while the calculator fails: the line through the extremes
     // answers.
@@ -564,15 +575,7 @@ TEST(RegionStatsETC, WithCompensationTheGrayCalculatorIsTheLineAlone)
     auto fake = std::make_shared<FakeCalculator>(apitest::cameraParameters(1, true));
     seam::installCalculator(a, fake);
     a.changeSrc(apitest::sceneFrame());
-    fake->measureScript = [](std::vector<MeasurementPoint>& out, ITempCalculator::MeasureSpecialPoints& sp,
-                             const ITempCalculator::PointList& list) {
-        out.assign(list.size(), MeasurementPoint{});
-        sp.minPoint = {list.front(), 163840};
-        sp.minGray = 8000;
-        sp.maxPoint = {list.back(), 245760};
-        sp.maxGray = 9000;
-        return true;
-    };
+    coldestFirstHottestLast(*fake);
     fake->grayOut = 4321;
     fake->log->calls.clear();
     MeasurementStats s;

@@ -339,11 +339,7 @@ TEST(TempMatrixStats, RefusedRegionsLeaveTheStatisticsAlone)
         EXPECT_FALSE(m.regionStats(s, c.region));
         EXPECT_EQ(LastError::code, c.code);
         EXPECT_EQ(LastError::message, c.text);
-        const auto records = log.records();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].level, "ERROR");
-        EXPECT_EQ(records[0].file, "TavixTA.cpp");
-        EXPECT_EQ(records[0].message, "[0x0000057] " + std::string(c.text));
+        tavix_test::expectOneRecord(log.records(), "ERROR", "TavixTA.cpp", "[0x0000057] " + std::string(c.text));
         expectSameStats(s, sentinelStats());
     }
 }

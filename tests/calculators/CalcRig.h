@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,19 +20,15 @@
 #include "frame/LastError.h"
 #include "tests/support/CalibBuilder.h"
 #include "tests/support/Camera.h"
+#include "tests/support/CameraInputs.h"
+#include "tests/support/LogCapture.h"
 
 namespace tavix_calc_test {
 
 using namespace TavixSDK;
 namespace camera = tavix_test::camera;
 
-inline SharedBlock blockOf(const std::vector<uint8_t>& bytes)
-{
-    SharedBlock b;
-    b.allocate(bytes.size());
-    if (!bytes.empty()) std::memcpy(b.data.get(), bytes.data(), bytes.size());
-    return b;
-}
+using tavix_test::inputs::blockOf;
 
 inline bool isFixed(int32_t algoVersion) { return algoVersion == 5; }
 
@@ -41,12 +36,8 @@ inline bool isFixed(int32_t algoVersion) { return algoVersion == 5; }
 // for the floating-point calculators, its integer-layout block for version 5.
 inline TempInitParameters cameraParameters(int32_t algoVersion)
 {
-    TempInitParameters p;
-    p.algoVersion = static_cast<TempVersion::TempMeasureAlgoVer>(algoVersion);
-    p.sensorType = camera::kSensorType;
-    p.opticalZoom = 512;
-    p.calibFile = blockOf(isFixed(algoVersion) ? camera::integerBlock() : camera::floatBlock());
-    return p;
+    return tavix_test::inputs::cameraParameters(algoVersion,
+                                                isFixed(algoVersion) ? camera::integerBlock() : camera::floatBlock());
 }
 
 inline const mResolution kCameraSize{camera::kWidth, camera::kHeight};
@@ -72,50 +63,20 @@ inline void setPixel(RawDataInfo& f, uint32_t x, uint32_t y, uint16_t gray)
     f.data.data.get()[i + 1] = static_cast<uint8_t>(gray >> 8);
 }
 
-// The camera's additional lines (4 x width bytes unless `bytes` says
-// otherwise): sensors at 30 degC (1500 counts of 1/50 degC), gain 2, range 0,
-// sensor 5 at 28 degC, sensor 2 at 28.5 degC; row 1 (from 4 x (width / 2)
-// bytes) with the given thermal-shock words.
+// The camera's additional lines: gain 2, with the given thermal-shock words.
 inline SharedBlock cameraLines(uint32_t width = camera::kWidth, uint64_t bytes = 0, uint32_t shockFlag = 0,
                                int32_t shockGray = 0)
 {
-    std::vector<uint8_t> block(bytes != 0 ? bytes : 4ull * width, 0);
-    uint16_t row0[28] = {};
-    row0[0] = 1500;
-    row0[1] = 1500;
-    row0[2] = 1500;
-    row0[5] = 2;
-    row0[20] = 1400;
-    row0[27] = 1425;
-    std::memcpy(block.data(), row0, std::min(sizeof row0, block.size()));
-    const size_t row1 = 4u * (width / 2);
-    if (row1 + 76 <= block.size()) {
-        std::memcpy(block.data() + row1 + 4 * 17, &shockFlag, 4);
-        std::memcpy(block.data() + row1 + 4 * 18, &shockGray, 4);
-    }
-    return blockOf(block);
+    return tavix_test::inputs::gainTwoLines(width, bytes, shockFlag, shockGray);
 }
 
-// The camera's state in the interface's units.
+// The camera's state in the interface's units; no base gray sent.
 inline MeasureModelParameters cameraState(uint32_t width = camera::kWidth)
 {
-    MeasureModelParameters m;
-    m.ambientTemperature = 23 * 8192;
-    m.humidity = 50;
-    m.opticalTransmittance = 8192;
-    m.opticalTemperature = 28 * 8192;
-    m.additionalLines = cameraLines(width);
-    return m;
+    return tavix_test::inputs::cameraState(cameraLines(width), 0);
 }
 
-inline MeasureExpertParameters cameraObject()
-{
-    MeasureExpertParameters e;
-    e.reflectedTemperature = camera::kRefTempQ13;
-    e.distance = camera::kDistanceQ13;
-    e.emissivity = 62259;  // 0.95
-    return e;
-}
+inline MeasureExpertParameters cameraObject() { return tavix_test::inputs::objectParameters(); }
 
 inline std::unique_ptr<ITempCalculator> make(const TempInitParameters& p, const mResolution& size = kCameraSize)
 {
@@ -147,78 +108,42 @@ inline void resetLastError()
     LastError::message.clear();
 }
 
-// One parsed log record.
-struct LogRecord {
-    std::string level;    // "ERROR", "WARN", ...
-    std::string file;     // base name of the source file the record names
-    std::string message;  // the text after the function signature
-};
+using tavix_test::LogRecord;
 
 // Sends every record to one file per test process and reads back those
 // written since construction (or the last take()).
-class LogCapture {
+class LogCapture : public tavix_test::LogCapture {
 public:
-    LogCapture()
+    LogCapture() : tavix_test::LogCapture(processFile(), 0x1F) {}
+
+private:
+    static const std::filesystem::path& processFile()
     {
         static const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("tavix_calc_" + std::to_string(::getpid()) + ".log");
-        path_ = path;
-        TavixTA::setLogLevel(static_cast<VerboseLevel>(0x1F));
-        TavixTA::setOutputFilePath(path_.string());
-        seen_ = lines().size();
+        return path;
     }
-    ~LogCapture() { TavixTA::setLogLevel(static_cast<VerboseLevel>(0)); }
-
-    // Records written since the previous take().
-    std::vector<LogRecord> take()
-    {
-        std::vector<LogRecord> out;
-        const std::vector<std::string> all = lines();
-        for (size_t i = seen_; i < all.size(); ++i) out.push_back(parse(all[i]));
-        seen_ = all.size();
-        return out;
-    }
-
-private:
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> out;
-        std::ifstream in(path_);
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
-
-    // "<time> <LEVEL> TavixSDK [<thread>] [<file>:<line>/<signature>] <message>";
-    // a template's signature holds brackets of its own.
-    static LogRecord parse(const std::string& line)
-    {
-        LogRecord r;
-        const size_t levelStart = line.find(' ') + 1;
-        r.level = line.substr(levelStart, line.find(' ', levelStart) - levelStart);
-        const size_t site = line.find("] [") + 3;
-        r.file = line.substr(site, line.find(':', site) - site);
-        int depth = 1;
-        size_t i = site;
-        for (; i < line.size() && depth > 0; ++i) {
-            if (line[i] == '[') ++depth;
-            if (line[i] == ']') --depth;
-        }
-        r.message = i + 1 <= line.size() ? line.substr(i + 1) : std::string();
-        return r;
-    }
-
-    std::filesystem::path path_;
-    size_t seen_ = 0;
 };
 
 // The one Error record a failing site writes: "[0x...] text" in Calculators.cpp.
 inline void expectOneError(LogCapture& log, const std::string& message, const std::string& file = "Calculators.cpp")
 {
-    const std::vector<LogRecord> records = log.take();
-    ASSERT_EQ(records.size(), 1u) << message;
-    EXPECT_EQ(records[0].level, "ERROR");
-    EXPECT_EQ(records[0].file, file);
-    EXPECT_EQ(records[0].message, message);
+    tavix_test::expectOneRecord(log.take(), "ERROR", file, message);
+}
+
+// A calculator whose creation is refused: the last error holds code and
+// message, and the one Error record is `record`.
+inline std::unique_ptr<ITempCalculator> makeRefused(const TempInitParameters& p, const mResolution& size,
+                                                    uint64_t code, const std::string& message,
+                                                    const std::string& record)
+{
+    LogCapture log;
+    resetLastError();
+    std::unique_ptr<ITempCalculator> calc = make(p, size);
+    EXPECT_EQ(LastError::code, code);
+    EXPECT_EQ(LastError::message, message);
+    expectOneError(log, record);
+    return calc;
 }
 
 inline void expectNoRecord(LogCapture& log)

@@ -80,12 +80,8 @@ TEST(LensIndex, IndexWithoutALensRecordIsRefused)
             TempInitParameters p = cameraParameters(version);
             p.opticalZoom = zoom;
             p.tempDriftType = 1;
-            LogCapture log;
-            resetLastError();
-            auto calc = make(p);
-            EXPECT_EQ(LastError::code, ErrorCode::kOpticalZoomSetFailed);
-            EXPECT_EQ(LastError::message, "Optical zoom set failed.");
-            expectOneError(log, "[0x000506E] Optical zoom set failed.");
+            auto calc = makeRefused(p, kCameraSize, ErrorCode::kOpticalZoomSetFailed, "Optical zoom set failed.",
+                                    "[0x000506E] Optical zoom set failed.");
             EXPECT_EQ(configOf(calc.get(), 13), 0);   // never reached the handle
             EXPECT_EQ(configOf(calc.get(), 45), 0);   // later steps not run
         }
@@ -97,12 +93,8 @@ TEST(AdapterCreateHandle, ZeroWidthOrHeightAllocatesNothing)
     for (int32_t version : kAllVersions) {
         for (const mResolution size : {mResolution{0, 480}, mResolution{640, 0}}) {
             SCOPED_TRACE(version);
-            LogCapture log;
-            resetLastError();
-            auto calc = make(cameraParameters(version), size);
-            EXPECT_EQ(LastError::code, 0x57u);
-            EXPECT_EQ(LastError::message, "Input resolution is invalid.");
-            expectOneError(log, "[0x0000057] Input resolution is invalid.");
+            auto calc = makeRefused(cameraParameters(version), size, 0x57u, "Input resolution is invalid.",
+                                    "[0x0000057] Input resolution is invalid.");
             EXPECT_EQ(handleOf(calc.get()), nullptr);
             MemTabOwner* table = nullptr;
             if (auto* r = dynamic_cast<ReductionismCalculator*>(calc.get())) table = &r->calculatorEntity()->memTab;
@@ -119,12 +111,8 @@ TEST(AdapterCreateHandle, FramesBelow32PixelsFailForEveryVersion)
     for (int32_t version : kAllVersions) {
         for (const mResolution size : {mResolution{16, 16}, mResolution{31, 512}, mResolution{640, 31}}) {
             SCOPED_TRACE(testing::Message() << version << " " << size.width << "x" << size.height);
-            LogCapture log;
-            resetLastError();
-            auto calc = make(cameraParameters(version), size);
-            EXPECT_EQ(LastError::code, 0xEu);
-            EXPECT_EQ(LastError::message, "Create lib memory failed.");
-            expectOneError(log, "[0x000000E] Create lib memory failed.");
+            auto calc = makeRefused(cameraParameters(version), size, 0xEu, "Create lib memory failed.",
+                                    "[0x000000E] Create lib memory failed.");
             EXPECT_EQ(handleOf(calc.get()), nullptr);
             // The table and whatever blocks it got were released again.
             const MemTabOwner* table = nullptr;
@@ -237,12 +225,8 @@ TEST(AdapterConfigure, LensCalibrationValues)
         p.opticalZoom = 256;
         p.sensorType = 100;  // would be sent unchanged, unlike the creation default
         p.tempDriftType = 1;
-        LogCapture log;
-        resetLastError();
-        auto calc = make(p);
-        EXPECT_EQ(LastError::code, ErrorCode::kLensCalibSetFailed);
-        EXPECT_EQ(LastError::message, "Lens calibration params set failed.");
-        expectOneError(log, "[0x0005070] Lens calibration params set failed.");
+        auto calc = makeRefused(p, kCameraSize, ErrorCode::kLensCalibSetFailed, "Lens calibration params set failed.",
+                                "[0x0005070] Lens calibration params set failed.");
         tavix_test::FixedHandle fresh(camera::kWidth, camera::kHeight);
         MT_CONFIG_ITEM rate{29, 0};
         ASSERT_EQ(MTI_GetConfig(&rate, fresh.raw()), MT_OK);
@@ -404,12 +388,8 @@ TEST(AdapterConfigure, RefusedDriftTypeStopsTheSequence)
         p.sensorType = 100;
         p.tempDriftType = 2;
         p.opticalZoom = 1024;
-        LogCapture log;
-        resetLastError();
-        auto calc = make(p);
-        EXPECT_EQ(LastError::code, ErrorCode::kTempDriftTypeSetFailed);
-        EXPECT_EQ(LastError::message, "Temperature drift type set failed.");
-        expectOneError(log, "[0x000506F] Temperature drift type set failed.");
+        auto calc = makeRefused(p, kCameraSize, ErrorCode::kTempDriftTypeSetFailed,
+                                "Temperature drift type set failed.", "[0x000506F] Temperature drift type set failed.");
         EXPECT_EQ(configOf(calc.get(), 13), 2);
         EXPECT_EQ(configOf(calc.get(), 45), 0);
         if (version == 1) {

@@ -407,28 +407,37 @@ TEST(CalculatorChangeSrc, EmptyFrameIsRefusedAndThePreviousOneKept)
     }
 }
 
+// Distance and emissivity in, metres and the factor out.
+struct ExpertCase {
+    uint32_t distance;
+    uint32_t emissivity;
+    float out1;
+    float out2;
+};
+
+// Converts each case with a reflected temperature of 99 degC; the first
+// output is the stored one (none stored yet: 0), not the argument's.
+void expectExpertConversions(ITempCalculator* calc, const std::vector<ExpertCase>& cases)
+{
+    for (const ExpertCase& c : cases) {
+        float out[3] = {-1, -1, -1};
+        calc->convertExpertConfig(out, MeasureExpertParameters{99 * 8192, c.distance, c.emissivity});
+        EXPECT_EQ(out[0], 0.0f);
+        EXPECT_EQ(out[1], c.out1) << c.distance;
+        EXPECT_EQ(out[2], c.out2) << c.emissivity;
+    }
+}
+
 TEST(ExpertConversion, FloatCalculators)
 {
-    struct Case {
-        uint32_t distance;
-        uint32_t emissivity;
-        float out1;
-        float out2;
-    };
-    const Case cases[] = {
+    const std::vector<ExpertCase> cases = {
         {8192, 32768, 1.0f, 0.5f},      {4096, 62259, 0.5f, 0.95f}, {0, 70000, 0.0f, 1.0f},
         {5 * 8192, 65536, 5.0f, 1.0f}, {1, 0, 1.0f / 8192.0f, 0.0f}, {8192, 65535, 1.0f, 1.0f},
     };
     for (int32_t version : {1, 2}) {
         SCOPED_TRACE(version);
         auto calc = make(cameraParameters(version));
-        for (const Case& c : cases) {
-            float out[3] = {-1, -1, -1};
-            calc->convertExpertConfig(out, MeasureExpertParameters{99 * 8192, c.distance, c.emissivity});
-            EXPECT_EQ(out[0], 0.0f);  // nothing stored yet: p's value is not used
-            EXPECT_EQ(out[1], c.out1) << c.distance;
-            EXPECT_EQ(out[2], c.out2) << c.emissivity;
-        }
+        expectExpertConversions(calc.get(), cases);
         ASSERT_TRUE(calc->setExpertConfig(MeasureExpertParameters{23 * 8192 + 4096, 8192, 65536}));
         float out[3];
         calc->convertExpertConfig(out, MeasureExpertParameters{0, 0, 0});
@@ -438,13 +447,7 @@ TEST(ExpertConversion, FloatCalculators)
 
 TEST(ExpertConversion, IntegerCalculatorTruncatesThousandthsIn64Bits)
 {
-    struct Case {
-        uint32_t distance;
-        uint32_t emissivity;
-        float out1;
-        float out2;
-    };
-    const Case cases[] = {
+    const std::vector<ExpertCase> cases = {
         {4915200, 62259, 600.0f, 0.949f},  // 600 m: the product needs more than 32 bits
         {4096, 65536, 0.5f, 1.0f},
         {1, 70000, 0.0f, 1.0f},
@@ -452,13 +455,7 @@ TEST(ExpertConversion, IntegerCalculatorTruncatesThousandthsIn64Bits)
         {0xFFFFFFFFu, 0xFFFFFFFFu, 524288.0f, 1.0f},
     };
     auto calc = make(cameraParameters(5));
-    for (const Case& c : cases) {
-        float out[3] = {-1, -1, -1};
-        calc->convertExpertConfig(out, MeasureExpertParameters{99 * 8192, c.distance, c.emissivity});
-        EXPECT_EQ(out[0], 0.0f);
-        EXPECT_EQ(out[1], c.out1) << c.distance;
-        EXPECT_EQ(out[2], c.out2) << c.emissivity;
-    }
+    expectExpertConversions(calc.get(), cases);
     struct Stored {
         int32_t reflected;
         float out0;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 
 #include "frame/DebugTool.h"
 #include "tests/calculators/CalcRig.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace tavix_calc_test {
 namespace {
@@ -28,26 +27,9 @@ std::string readFile(const fs::path& p)
 }
 
 // Runs each test in an empty working directory of its own.
-class DebugToolTest : public ::testing::Test {
+class DebugToolTest : public tavix_test::InScratchDirectory<> {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("tavix_debug_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        cwd_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override
-    {
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
-    }
-    fs::path file(const char* name) const { return dir_ / "TempDebugInfo" / name; }
-
-    fs::path dir_;
-    fs::path cwd_;
+    DebugToolTest() : tavix_test::InScratchDirectory<>("tavix_debug") {}
 };
 
 MeasureModelParameters dumpedState(const std::vector<uint8_t>& lines)
@@ -69,7 +51,7 @@ TEST_F(DebugToolTest, CreationMakesTheDirectory)
 {
     DebugTool tool;
     EXPECT_EQ(tool.directory(), "./TempDebugInfo");
-    EXPECT_TRUE(fs::is_directory(dir_ / "TempDebugInfo"));
+    EXPECT_TRUE(fs::is_directory(dir() / "TempDebugInfo"));
     DebugTool again;  // an existing directory is fine
     again.appendText("x", "a.txt");
     EXPECT_EQ(readFile(file("a.txt")), "x\n");
@@ -132,7 +114,7 @@ TEST_F(DebugToolTest, NumbersIgnoreTheHostLocale)
     const char* name = "de_DE.UTF-8";
     if (std::setlocale(LC_ALL, name) == nullptr) {
         // Build the locale for this test when the system has none.
-        const fs::path locales = dir_ / "locales";
+        const fs::path locales = dir() / "locales";
         fs::create_directories(locales);
         const std::string command =
             "localedef -i de_DE -f UTF-8 " + (locales / name).string() + " >/dev/null 2>&1";
@@ -175,9 +157,9 @@ TEST_F(DebugToolTest, DefaultFileAndIgnoredBlocks)
 TEST_F(DebugToolTest, MissingDirectoryWritesNothing)
 {
     DebugTool tool;
-    fs::remove_all(dir_ / "TempDebugInfo");
+    fs::remove_all(dir() / "TempDebugInfo");
     tool.dumpModelConfig(dumpedState({1, 2}));  // nothing to write into, nothing fails
-    EXPECT_FALSE(fs::exists(dir_ / "TempDebugInfo"));
+    EXPECT_FALSE(fs::exists(dir() / "TempDebugInfo"));
 }
 
 }  // namespace

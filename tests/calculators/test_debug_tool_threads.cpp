@@ -2,40 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "frame/DebugTool.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using TavixSDK::DebugTool;
 
-class DebugToolTest : public ::testing::Test {
+class DebugToolTest : public tavix_test::InScratchDirectory<> {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("tavix_debug_threads_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        cwd_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override
-    {
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
-    }
-    fs::path file(const char* name) const { return dir_ / "TempDebugInfo" / name; }
-
-    fs::path dir_;
-    fs::path cwd_;
+    DebugToolTest() : tavix_test::InScratchDirectory<>("tavix_debug_threads") {}
 };
 
 TEST_F(DebugToolTest, LinesOfTwoThreadsNeverMix)

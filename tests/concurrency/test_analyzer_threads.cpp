@@ -4,11 +4,8 @@
 // error is its own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,9 +18,9 @@
 #include "frame/LastError.h"
 #include "tests/api/AnalyzerRig.h"
 #include "tests/api/LogCapture.h"
+#include "tests/support/ScratchDirectory.h"
 
 using namespace TavixSDK;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -79,25 +76,13 @@ bool measureRound(TempAnalyzer& a, const std::vector<std::shared_ptr<Region>>& r
     return ok;
 }
 
-class AnalyzerThreads : public ::testing::TestWithParam<int> {
+class AnalyzerThreads : public tavix_test::InScratchDirectory<::testing::TestWithParam<int>> {
 protected:
+    AnalyzerThreads() : InScratchDirectory("tavix_threads") {}
     void SetUp() override
     {
         apitest::LogCapture::path();  // logging set up before any thread runs
-        dir_ = fs::temp_directory_path() /
-               ("tavix_threads_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        cwd_ = fs::current_path();
-        fs::current_path(dir_);
     }
-    void TearDown() override
-    {
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-    fs::path cwd_;
 };
 
 TEST_P(AnalyzerThreads, ClonesOnTheirOwnThreadsMeasureAlikeWithTheirOwnLastErrors)

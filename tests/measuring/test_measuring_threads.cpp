@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/measuring/MeasureRig.h"
-#include "tests/measuring/Scene.h"
+#include "tests/support/Scene.h"
 
 namespace tavix_measure_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/measuring/MeasureRig.h"
-#include "tests/measuring/Scene.h"
+#include "tests/support/Scene.h"
 
 namespace tavix_measure_test {
 namespace {
@@ -238,6 +238,21 @@ TEST(PointMeasure, AFilledTableMakesNoCallAndWritesNoWarning)
     }
 }
 
+// A float table whose entries at grays first, first + 1, ... are the cases'
+// `entry` temperatures, and a frame whose first pixels hold those grays.
+template <class Case, size_t N>
+void installEntries(ITempCalculator* c, uint32_t first, const Case (&cases)[N])
+{
+    std::vector<std::pair<uint32_t, float>> entries;
+    std::vector<uint16_t> grays;
+    for (size_t i = 0; i < N; ++i) {
+        entries.push_back({static_cast<uint32_t>(first + i), cases[i].entry});
+        grays.push_back(static_cast<uint16_t>(first + i));
+    }
+    c->setTemperatureTable(tableWith(c, entries));
+    ASSERT_TRUE(c->changeSrc(frameWith(grays)));
+}
+
 TEST(PointMeasure, TableTemperaturesAreScaledByTheFloatProcessRule)
 {
     struct Case {
@@ -250,16 +265,9 @@ TEST(PointMeasure, TableTemperaturesAreScaledByTheFloatProcessRule)
     for (const Kind& k : kFloatKinds) {
         SCOPED_TRACE(k.name);
         auto c = cameraCalculator(k);
-        std::vector<std::pair<uint32_t, float>> entries;
-        std::vector<uint16_t> grays;
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            entries.push_back({static_cast<uint32_t>(100 + i), cases[i].entry});
-            grays.push_back(static_cast<uint16_t>(100 + i));
-        }
-        c->setTemperatureTable(tableWith(c.get(), entries));
-        ASSERT_TRUE(c->changeSrc(frameWith(grays)));
+        ASSERT_NO_FATAL_FAILURE(installEntries(c.get(), 100, cases));
         std::vector<MeasurementPoint> out;
-        ASSERT_TRUE(c->measure(out, firstPixels(grays.size())));
+        ASSERT_TRUE(c->measure(out, firstPixels(std::size(cases))));
         for (size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(cases[i].entry);
             EXPECT_EQ(out[i].temperature, k.truncated ? cases[i].truncated : cases[i].direct);
@@ -304,14 +312,7 @@ TEST(PointMeasure, CorrectionDividesByTheFactorPlusTwoToMinus23)
     for (const Kind& k : kFloatKinds) {
         SCOPED_TRACE(k.name);
         auto c = correctingCalculator(k);
-        std::vector<std::pair<uint32_t, float>> entries;
-        std::vector<uint16_t> grays;
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            entries.push_back({static_cast<uint32_t>(200 + i), cases[i].entry});
-            grays.push_back(static_cast<uint16_t>(200 + i));
-        }
-        c->setTemperatureTable(tableWith(c.get(), entries));
-        ASSERT_TRUE(c->changeSrc(frameWith(grays)));
+        ASSERT_NO_FATAL_FAILURE(installEntries(c.get(), 200, cases));
         MT_HANDLE* h = floatHandleOf(c.get());
         ASSERT_NE(h->fsMap, nullptr);
         for (size_t i = 0; i < std::size(cases); ++i) h->fsMap[i] = cases[i].factor;
@@ -320,7 +321,7 @@ TEST(PointMeasure, CorrectionDividesByTheFactorPlusTwoToMinus23)
         h->envParam.atmTemp = 23.0f;
         FloatCore::touch(h);
         std::vector<MeasurementPoint> out;
-        ASSERT_TRUE(c->measure(out, firstPixels(grays.size())));
+        ASSERT_TRUE(c->measure(out, firstPixels(std::size(cases))));
         for (size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(out[i].temperature, interfaceValue(cases[i].entry / (cases[i].base + kEps), k.truncated));

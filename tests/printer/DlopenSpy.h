@@ -3,6 +3,10 @@
 // system loader, so a test can tell how often, by what name and with which
 // flags the library asked for a module.
 
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
 #include <string>
 #include <vector>
 
@@ -18,5 +22,15 @@ std::vector<DlopenCall> dlopenCalls(const std::string& part);
 
 // The system loader itself, for a test's own look-ups; not recorded.
 void* systemDlopen(const char* file, int mode);
+
+// The library asked for its plug-in once, by its bare name, bound at once and
+// kept to itself.
+inline void expectOneBareLoad()
+{
+    const std::vector<DlopenCall> calls = dlopenCalls("Quenfold");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].file, "libQuenfold.so");
+    EXPECT_EQ(calls[0].mode, RTLD_NOW | RTLD_LOCAL);
+}
 
 }  // namespace printer_test

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +25,8 @@
 #include "TempAnalyzer.h"
 #include "TempPrinter.h"
 #include "tests/support/Camera.h"
+#include "tests/support/CameraInputs.h"
+#include "tests/support/LogCapture.h"
 
 namespace printer_test {
 
@@ -39,13 +40,7 @@ constexpr uint16_t kBackgroundGray = 8000;
 constexpr uint16_t kHotGray = 9000;
 constexpr uint16_t kColdGray = 7000;
 
-inline SharedBlock blockOf(const std::vector<uint8_t>& bytes)
-{
-    SharedBlock block;
-    block.allocate(bytes.size());
-    std::memcpy(block.data.get(), bytes.data(), bytes.size());
-    return block;
-}
+using tavix_test::inputs::blockOf;
 
 inline std::vector<uint8_t> bytesOf(const SharedBlock& block)
 {
@@ -90,12 +85,10 @@ inline RawDataInfo frameOf(const std::vector<uint8_t>& bytes, uint32_t width = k
 inline TempInitParameters cameraParameters(int32_t algoVersion = 1,
                                            uint32_t sensorType = tavix_test::camera::kSensorType)
 {
-    TempInitParameters p;
-    p.algoVersion = static_cast<TempVersion::TempMeasureAlgoVer>(algoVersion);
+    TempInitParameters p = tavix_test::inputs::cameraParameters(
+        algoVersion, algoVersion == 5 ? tavix_test::camera::integerBlock() : tavix_test::camera::floatBlock());
     p.sensorType = sensorType;
-    p.opticalZoom = 512;
     p.tempDriftType = 1;
-    p.calibFile = blockOf(algoVersion == 5 ? tavix_test::camera::integerBlock() : tavix_test::camera::floatBlock());
     return p;
 }
 
@@ -132,6 +125,16 @@ inline MeasureExpertParameters objectParameters(int32_t reflectedC, uint32_t dis
     e.distance = distanceM * 8192;
     e.emissivity = emissivity;
     return e;
+}
+
+// The object parameters the analyzer holds are `expected`.
+inline void expectObjectHeld(TempAnalyzer& analyzer, const MeasureExpertParameters& expected)
+{
+    MeasureExpertParameters held;
+    ASSERT_TRUE(analyzer.expertConfig(held));
+    EXPECT_EQ(held.reflectedTemperature, expected.reflectedTemperature);
+    EXPECT_EQ(held.distance, expected.distance);
+    EXPECT_EQ(held.emissivity, expected.emissivity);
 }
 
 inline MeasureRule rule(uint32_t type, const std::string& name, std::vector<Coordinate2D> points,
@@ -171,64 +174,27 @@ struct PrinterRig {
 
 // Log records written from construction on, read back from a file of the
 // test's own.
-class LogCapture {
+class LogCapture : public tavix_test::LogCapture {
 public:
-    struct Record {
-        std::string level, file, message;
-    };
+    using Record = tavix_test::LogRecord;
 
-    LogCapture()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("tavix_printer_" + std::to_string(::getpid()) + "_" + info->name() + ".log");
-        std::filesystem::remove(path_);
-        TavixTA::setLogLevel(static_cast<VerboseLevel>(0xF));
-        TavixTA::setOutputFilePath(path_.string());
-    }
+    LogCapture() : tavix_test::LogCapture(freshFile(), 0xF) {}
     ~LogCapture()
     {
-        TavixTA::setLogLevel(static_cast<VerboseLevel>(0));
         std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-
-    // "<time> <LEVEL> TavixSDK [<thread>] [<file>:<line>/<function>] <message>"
-    std::vector<Record> records() const
-    {
-        std::vector<Record> found;
-        std::ifstream in(path_);
-        for (std::string line; std::getline(in, line);) {
-            Record r{"?", "?", line};
-            const std::size_t levelAt = line.find(' ') + 1;
-            const std::size_t levelEnd = line.find(' ', levelAt);
-            const std::size_t fileAt = line.find("] [", levelEnd);
-            const std::size_t fileEnd = line.find(':', fileAt);
-            const std::size_t messageAt = line.find("] ", line.find('/', fileEnd));
-            if (levelAt != 0 && levelEnd != std::string::npos && fileAt != std::string::npos &&
-                fileEnd != std::string::npos && messageAt != std::string::npos) {
-                r = {line.substr(levelAt, levelEnd - levelAt), line.substr(fileAt + 3, fileEnd - fileAt - 3),
-                     line.substr(messageAt + 2)};
-            }
-            found.push_back(r);
-        }
-        return found;
-    }
-
-    // Only the records that name the given source file.
-    std::vector<Record> from(const std::string& file) const
-    {
-        std::vector<Record> found;
-        for (const Record& r : records()) {
-            if (r.file == file) {
-                found.push_back(r);
-            }
-        }
-        return found;
+        std::filesystem::remove(file(), ignored);
     }
 
 private:
-    std::filesystem::path path_;
+    static std::filesystem::path freshFile()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            ("tavix_printer_" + std::to_string(::getpid()) + "_" + info->name() + ".log");
+        std::filesystem::remove(path);
+        return path;
+    }
 };
 
 // The lines of a report, each without its line feed; a last line without

@@ -123,11 +123,7 @@ TEST(ConfigReport, RulesPrintGlobalFirstThenTheOthersInOrder)
         EXPECT_EQ(linesOf(text), c.expected);
 
         // The object parameters of the last printed rule, the rectangle, stay set.
-        MeasureExpertParameters kept;
-        ASSERT_TRUE(rig.analyzer().expertConfig(kept));
-        EXPECT_EQ(kept.reflectedTemperature, box.expertConfig.reflectedTemperature);
-        EXPECT_EQ(kept.distance, box.expertConfig.distance);
-        EXPECT_EQ(kept.emissivity, box.expertConfig.emissivity);
+        expectObjectHeld(rig.analyzer(), box.expertConfig);
     }
 }
 
@@ -234,11 +230,7 @@ TEST(ConfigReport, RefusedEmissivityKeepsTheFormerObjectParameters)
                               7000,        200,        60,         "-125000.000000"};
     EXPECT_EQ(linesOf(text), concat({kConfigLines, blockLines("first", firstBlock), blockLines("refused", kept)}));
 
-    MeasureExpertParameters now;
-    ASSERT_TRUE(rig.analyzer().expertConfig(now));
-    EXPECT_EQ(now.reflectedTemperature, first.expertConfig.reflectedTemperature);
-    EXPECT_EQ(now.distance, first.expertConfig.distance);
-    EXPECT_EQ(now.emissivity, first.expertConfig.emissivity);
+    expectObjectHeld(rig.analyzer(), first.expertConfig);
 }
 
 TEST(ConfigReport, UnreadableConfigurationPrintsZerosWithPrefixedWarnings)

@@ -74,11 +74,7 @@ TEST(LogParams, FloatCalculatorSendsThousandthsAndTheStoredReflectedTemperature)
                      {2500, 2500, 2500, 2500}, {50000, 50000, 50000, 50000}, 20.0f, 2.0f, 0.5f});
 
     // The rule's parameters were only converted, never set.
-    MeasureExpertParameters now;
-    ASSERT_TRUE(rig.analyzer().expertConfig(now));
-    EXPECT_EQ(now.reflectedTemperature, 20 * 8192);
-    EXPECT_EQ(now.distance, 5u * 8192);
-    EXPECT_EQ(now.emissivity, 62259u);
+    expectObjectHeld(rig.analyzer(), MeasureExpertParameters{20 * 8192, 5u * 8192, 62259u});
 }
 
 TEST(LogParams, IntegerCalculatorDividesTheEnvironmentFurther)

@@ -42,10 +42,7 @@ TEST(PluginAbsent, ReportFailsOnEveryCallAndLeavesTheText)
         EXPECT_FALSE(printer.outoutMTLog(text, params));
         EXPECT_EQ(text, "write:abc");
     }
-    const std::vector<DlopenCall> calls = dlopenCalls("Quenfold");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].file, "libQuenfold.so");
-    EXPECT_EQ(calls[0].mode, RTLD_NOW | RTLD_LOCAL);
+    expectOneBareLoad();
 }
 
 TEST(PluginAbsent, ModuleInstalledWhileRunningIsNotTriedAgain)

@@ -294,10 +294,7 @@ TEST(PluginReport, ModuleIsLoadedOnceByItsBareName)
         std::string text = "write:abc";
         EXPECT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
     }
-    const std::vector<DlopenCall> calls = dlopenCalls("Quenfold");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].file, "libQuenfold.so");
-    EXPECT_EQ(calls[0].mode, RTLD_NOW | RTLD_LOCAL);
+    expectOneBareLoad();
 }
 
 }  // namespace
