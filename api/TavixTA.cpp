@@ -4,10 +4,9 @@
 #include "frame/LastError.h"
 #include "frame/Log.h"
 
-// Module entry: where the platform sends per-thread attach notifications to a
-// loaded library, the library turns them off and does nothing else. Linux
-// sends none, so there is nothing to turn off; the process-wide objects are
-// set up by static initialisation alone.
+// The library has no load-time entry of its own: its process-wide objects
+// (the logging storage, the region cache) are built by static initialisation,
+// and threads need no set-up, since each one's last error starts empty.
 
 namespace TavixSDK {
 namespace TavixTA {
