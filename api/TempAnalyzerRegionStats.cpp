@@ -68,17 +68,22 @@ bool TempAnalyzer::regionStats(MeasurementStats& stats, std::shared_ptr<Region> 
         TAVIX_RAISE_MSG(ErrorCode::kInvalidParameter, ErrorText::kInputRegionInvalid);
         return false;
     }
-    stats.points.clear();
     ITempCalculator::MeasureSpecialPoints special{};
     // Made once per region and kept by it; none only when memory ran out, and
     // then the region has recorded its own code.
     const Region::PointListPtr pixels = region->pointsPtr();
-    if (!pixels)
+    if (!pixels) {
+        stats.points.clear();
         return false;
-    // A refused list (empty, outside the frame, no frame) is reported by the
-    // calculator.
-    if (!calculator->measureWithSpecialPt(stats.points, special, pixels))
+    }
+    // The calculator sizes `points` to exactly one entry per pixel and writes
+    // a record reused from the last frame in place, so it is emptied only
+    // where the measurement fails. A refused list (empty, outside the frame,
+    // no frame) is reported by the calculator.
+    if (!calculator->measureWithSpecialPt(stats.points, special, pixels)) {
+        stats.points.clear();
         return false;
+    }
 
     const RawDataInfo& frame = calculator->rawDataInfo();
     if (!frame.data.data || frame.resolution.width == 0) {
