@@ -4,20 +4,53 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-file(GLOB _sdk_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/frame/*.cpp
-  ${PROJECT_SOURCE_DIR}/regions/*.cpp
-  ${PROJECT_SOURCE_DIR}/calculators/*.cpp
-  ${PROJECT_SOURCE_DIR}/api/*.cpp)
+set(_sdk_sources
+  ${PROJECT_SOURCE_DIR}/frame/Buffers.cpp
+  ${PROJECT_SOURCE_DIR}/frame/DebugTool.cpp
+  ${PROJECT_SOURCE_DIR}/frame/Easylogging.cpp
+  ${PROJECT_SOURCE_DIR}/frame/LastError.cpp
+  ${PROJECT_SOURCE_DIR}/frame/Log.cpp
+  ${PROJECT_SOURCE_DIR}/regions/EllipseRegion.cpp
+  ${PROJECT_SOURCE_DIR}/regions/LineRegion.cpp
+  ${PROJECT_SOURCE_DIR}/regions/PolygonRegion.cpp
+  ${PROJECT_SOURCE_DIR}/regions/RectRegion.cpp
+  ${PROJECT_SOURCE_DIR}/regions/Region.cpp
+  ${PROJECT_SOURCE_DIR}/regions/RegionFactory.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/Adapters.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/CalculatorFactroy.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/CalculatorInputs.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/CalculatorLifecycle.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/CalculatorQueries.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/ITempCalculator.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/ITempCalculatorMeasuring.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/Measuring.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/SSECompensate.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/SingleValue.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/TemperatureTable.cpp
+  ${PROJECT_SOURCE_DIR}/api/GrayCalculator.cpp
+  ${PROJECT_SOURCE_DIR}/api/PluginLoader.cpp
+  ${PROJECT_SOURCE_DIR}/api/TavixTA.cpp
+  ${PROJECT_SOURCE_DIR}/api/TempAnalyzer.cpp
+  ${PROJECT_SOURCE_DIR}/api/TempAnalyzerRegionStats.cpp
+  ${PROJECT_SOURCE_DIR}/api/TempMatrix.cpp
+  ${PROJECT_SOURCE_DIR}/api/TempPrinter.cpp)
 
 # The interface a host sees: every header of api/ and the two calculator
 # headers (which include only public headers, by flat name).
-file(GLOB _sdk_public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/api/*.h)
-foreach(h ITempCalculator.h CalculatorFactroy.h)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/calculators/${h})
-    list(APPEND _sdk_public_headers ${PROJECT_SOURCE_DIR}/calculators/${h})
-  endif()
-endforeach()
+set(_sdk_public_headers
+  ${PROJECT_SOURCE_DIR}/api/GrayCalculator.h
+  ${PROJECT_SOURCE_DIR}/api/MeasureRule.h
+  ${PROJECT_SOURCE_DIR}/api/QuenfoldRequest.h
+  ${PROJECT_SOURCE_DIR}/api/Region.h
+  ${PROJECT_SOURCE_DIR}/api/RegionFactory.h
+  ${PROJECT_SOURCE_DIR}/api/TavixSDKExport.h
+  ${PROJECT_SOURCE_DIR}/api/TavixSDKTypes.h
+  ${PROJECT_SOURCE_DIR}/api/TavixTA.h
+  ${PROJECT_SOURCE_DIR}/api/TempAnalyzer.h
+  ${PROJECT_SOURCE_DIR}/api/TempMatrix.h
+  ${PROJECT_SOURCE_DIR}/api/TempPrinter.h
+  ${PROJECT_SOURCE_DIR}/calculators/ITempCalculator.h
+  ${PROJECT_SOURCE_DIR}/calculators/CalculatorFactroy.h)
 
 # The library's version as the code sees it (TavixTA::version).
 string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _date "${TAVIX_RELEASE_DATE}")
