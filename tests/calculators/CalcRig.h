@@ -117,11 +117,20 @@ public:
     LogCapture() : tavix_test::LogCapture(processFile(), 0x1F) {}
 
 private:
+    // Removed when the process ends, so that test runs leave no files behind.
+    struct ProcessFile {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("tavix_calc_" + std::to_string(::getpid()) + ".log");
+        ~ProcessFile()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    };
     static const std::filesystem::path& processFile()
     {
-        static const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("tavix_calc_" + std::to_string(::getpid()) + ".log");
-        return path;
+        static const ProcessFile file;
+        return file.path;
     }
 };
 
