@@ -2,11 +2,11 @@
 
 #include "TempMatrix.h"
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
 
+#include "calculators/PointRecord.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
 
@@ -14,20 +14,11 @@ namespace TavixSDK {
 
 namespace {
 
-// float degC to 1/8192 degC, truncated toward zero; outside the signed
-// 32-bit range the value saturates, and a value that is not a number takes
-// the smallest one, which no real temperature reaches.
-int32_t toFixed(float celsius)
-{
-    const float scaled = celsius * 8192.0f;
-    if (std::isnan(scaled))
-        return std::numeric_limits<int32_t>::min();
-    if (scaled >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (scaled <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(scaled);
-}
+// float degC to 1/8192 degC, truncated toward zero, by the calculators' own
+// saturating conversion: outside the signed 32-bit range the value saturates,
+// and a value that is not a number takes the smallest one, which no real
+// temperature reaches.
+int32_t toFixed(float celsius) { return measuring::truncSat(celsius * 8192.0f); }
 
 }  // namespace
 

@@ -88,11 +88,7 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
     MeasuringCall<Traits> call;
     call.handle = handle;
     call.expert = expertParameters;
-    if constexpr (kFixedVariant<Traits>) {
-        call.record = fixedRecord(expertParameters);
-    } else {
-        call.record = floatRecord(expertParameters);
-    }
+    call.record = pointRecord<typename Traits::Point>(expertParameters);
 
     // An installed table of any other size than 16384 entries is never
     // indexed; the call then works on a table of its own.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "ITempCalculator.h"
 #include "TavixSDKTypes.h"
@@ -98,6 +99,17 @@ inline MTI_POINT fixedRecord(const MeasureExpertParameters& expert)
     MTI_POINT record{};
     setFixedInputs(record, expert);
     return record;
+}
+
+// The record of the calculator's kind, from the stored object parameters.
+template <class Point>
+inline Point pointRecord(const MeasureExpertParameters& expert)
+{
+    if constexpr (std::is_same_v<Point, MTI_POINT>) {
+        return fixedRecord(expert);
+    } else {
+        return floatRecord(expert);
+    }
 }
 
 // 1/8192 degC to the fixed-point core's temperature input, 1/256 degC.

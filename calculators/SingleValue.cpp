@@ -15,43 +15,31 @@ template <class Traits>
 bool TempCalculator<Traits>::calculate(int32_t& temperature, const uint16_t gray)
 {
     temperature = 0;
-    if constexpr (measuring::kFixedVariant<Traits>) {
-        MTI_POINT record = measuring::fixedRecord(expertParameters);
-        record.gray = gray;
-        const int32_t result = Traits::process(libraryHandle(), 0, &record);
-        if (result != MT_OK) {
-            measuring::raiseMeasureFailed(result);
-            return false;
-        }
-        if (record.status != 0) measuring::warnNotReliable(record.status);
-        temperature = measuring::fixedEntry(record.temperature);
-        return true;
-    } else {
-        MT_POINT record = measuring::floatRecord(expertParameters);
-        record.gray = gray;
-        const int32_t result = Traits::process(libraryHandle(), 0, &record);
-        if (result != MT_OK) {
-            measuring::raiseMeasureFailed(result);
-            // Whatever the record holds (0.0 when the library left it alone).
-            temperature = measuring::toInterface(record.temperature, floatProcess);
-            return false;
-        }
-        if (record.status != 0) measuring::warnNotReliable(record.status);
+    auto record = measuring::pointRecord<typename Traits::Point>(expertParameters);
+    record.gray = gray;
+    const int32_t result = Traits::process(libraryHandle(), 0, &record);
+    if constexpr (!measuring::kFixedVariant<Traits>) {
+        // Whatever the record holds, also after a failure (0.0 when the
+        // library left it alone).
         temperature = measuring::toInterface(record.temperature, floatProcess);
-        return true;
     }
+    if (result != MT_OK) {
+        measuring::raiseMeasureFailed(result);
+        return false;
+    }
+    if (record.status != 0) measuring::warnNotReliable(record.status);
+    if constexpr (measuring::kFixedVariant<Traits>) temperature = measuring::fixedEntry(record.temperature);
+    return true;
 }
 
 template <class Traits>
 bool TempCalculator<Traits>::gray(uint16_t& value, const int32_t temperature)
 {
     value = 0;
-    typename Traits::Point record{};
+    auto record = measuring::pointRecord<typename Traits::Point>(expertParameters);
     if constexpr (measuring::kFixedVariant<Traits>) {
-        record = measuring::fixedRecord(expertParameters);
         record.temperature = measuring::fixedTemperatureInput(temperature);
     } else {
-        record = measuring::floatRecord(expertParameters);
         record.temperature = static_cast<float>(temperature) * measuring::kInv8192;
     }
     const int32_t result = Traits::process(libraryHandle(), 1, &record);
