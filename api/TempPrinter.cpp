@@ -1,7 +1,6 @@
 #define TAVIX_LOG_SOURCE "TavixTA.cpp"
 #include "TempPrinter.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "api/internal/TempAnalyzerImpl.h"
 #include "calculators/ITempCalculator.h"
 #include "frame/ErrorCodes.h"
+#include "frame/FixedText.h"
 #include "frame/LastError.h"
 
 namespace TavixSDK {
@@ -49,13 +49,6 @@ ITempCalculator* calculatorOf(TempAnalyzer* analyzer)
     return analyzer != nullptr ? AnalyzerAccess::impl(*analyzer).calculator.get() : nullptr;
 }
 
-// "%f" as the C locale writes it, whatever locale the host has set.
-std::string fixed(double value)
-{
-    char buffer[400];  // the widest double in fixed notation needs 317
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    return std::string(buffer, r.ptr);
-}
 
 // A configuration value, 0 when it cannot be read; `failed` is the warning's
 // text after the current code's prefix.
@@ -107,17 +100,17 @@ void appendRuleBlock(std::string& text, TempAnalyzer& analyzer, ITempCalculator&
         TAVIX_LOG_WARN(ErrorText::kMeasureFailedNote);
     }
 
-    appendLine(text, name, "_RefTemp:", fixed(expert[0]));
-    appendLine(text, name, "_DISTANCE:", fixed(expert[1]));
-    appendLine(text, name, "_EMISS:", fixed(expert[2]));
+    appendLine(text, name, "_RefTemp:", fixedText(expert[0]));
+    appendLine(text, name, "_DISTANCE:", fixedText(expert[1]));
+    appendLine(text, name, "_EMISS:", fixedText(expert[2]));
     appendLine(text, name, "_maxGray:", std::to_string(static_cast<int32_t>(stats.maxGray)));
     appendLine(text, name, "_maxGray_x:", std::to_string(stats.maxPoint.position.x));
     appendLine(text, name, "_maxGray_y:", std::to_string(stats.maxPoint.position.y));
-    appendLine(text, name, "_maxTemp:", fixed(tenThousandths(stats.maxPoint.temperature)));
+    appendLine(text, name, "_maxTemp:", fixedText(tenThousandths(stats.maxPoint.temperature)));
     appendLine(text, name, "_minGray:", std::to_string(static_cast<int32_t>(stats.minGray)));
     appendLine(text, name, "_minGray_x:", std::to_string(stats.minPoint.position.x));
     appendLine(text, name, "_minGray_y:", std::to_string(stats.minPoint.position.y));
-    appendLine(text, name, "_minTemp:", fixed(tenThousandths(stats.minPoint.temperature)));
+    appendLine(text, name, "_minTemp:", fixedText(tenThousandths(stats.minPoint.temperature)));
 }
 
 }  // namespace

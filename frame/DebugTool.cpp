@@ -1,10 +1,10 @@
 // Debug dumps of the camera state into "./TempDebugInfo".
 
 #include "frame/DebugTool.h"
+#include "frame/FixedText.h"
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cstdio>
 
 namespace TavixSDK {
@@ -38,15 +38,11 @@ void DebugTool::writeBinary(const uint8_t* data, uint64_t size, const std::strin
     }
 }
 
-// std::to_chars writes what "%f" writes in the C locale; the host's locale
-// (a decimal comma, say) never reaches the dump.
+// Written as "%f" writes it in the C locale; the host's locale (a decimal
+// comma, say) never reaches the dump.
 std::string DebugTool::fixedText(int32_t value)
 {
-    const float v = static_cast<float>(value) * (1.0f / 8192.0f);
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(v),
-                                      std::chars_format::fixed, 6);
-    return std::string(buffer, result.ptr);
+    return TavixSDK::fixedText(static_cast<double>(static_cast<float>(value) * (1.0f / 8192.0f)));
 }
 
 void DebugTool::dumpEnvironment(const MeasureModelParameters& m, const std::string& fileName)
