@@ -112,7 +112,9 @@ struct MeasurementStats {
     MeasurementPoint maxPoint;
     MeasurementPoint minPoint;
     MeasurementPoint centerPoint;
-    int32_t avgTemperature = 0;  // 1/8192 degC
+    // 1/8192 degC: the temperature of the region's average gray (avgGray),
+    // not the average of its pixels' temperatures.
+    int32_t avgTemperature = 0;
     std::vector<MeasurementPoint> points;
 };
 

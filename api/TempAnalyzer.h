@@ -24,8 +24,12 @@ struct AnalyzerAccess;
 // source's debug-dump writer, which serialises its own file writes.
 class TAVIX_SDK_API TempAnalyzer {
 public:
-    // Construction reports nothing: a calculator whose set-up failed shows it
-    // later through its operations ("Lib is not initialized.").
+    // Construction reports nothing; the thread's last error tells what failed.
+    // A calculator without a library handle fails later operations with
+    // 0x5003 "Lib is not initialized."; one whose calibration block was
+    // refused (none, longer than 14336 bytes, or not accepted) fails every
+    // measurement (both calculate, regionStats, regionStatsETC) with 0x5065
+    // "Calibration file set failed.", and so do its clones.
     TempAnalyzer(const TempInitParameters& parameters, const mResolution& resolution);
     // The same, with a first frame that the calculator keeps.
     TempAnalyzer(const TempInitParameters& parameters, const RawDataInfo& frame);
@@ -54,7 +58,11 @@ public:
     bool temperatureTable(SharedBlock& out) const;
     // Installs the block by sharing it. An empty block drops the installed
     // table; any other block must be exactly 65536 bytes, else it is refused
-    // (false, code 0x57) and the installed table stays.
+    // (false, code 0x57) and the installed table stays. An installed table
+    // keeps every entry it has computed: a new frame, camera state or object
+    // parameters do not refresh it, so drop or replace it after changing
+    // them. Measuring writes its entries without synchronisation: share one
+    // block only between analyzers on one thread.
     bool setTemperatureTable(const SharedBlock& table);
     // A fresh table of the calculator's kind, not installed.
     bool createTemperatureTable(SharedBlock& out) const;

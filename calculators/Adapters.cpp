@@ -201,16 +201,27 @@ bool sendOrRaise(void* handle, uint32_t key, int32_t value, uint64_t code, const
 }
 
 template <Variant V>
-bool initConfig(const TempInitParameters& parameters, void* handle)
+bool sendConfigKeys(const TempInitParameters& parameters, void* handle);
+
+template <Variant V>
+CalibrationSetup initConfig(const TempInitParameters& parameters, void* handle)
+{
+    // 1 calibration
+    bool installed;
+    if constexpr (V == Variant::V3) {
+        installed = installFixedCalibration(parameters, handle);
+    } else {
+        installed = installFloatCalibration(parameters, handle);
+    }
+    if (!installed) return CalibrationSetup::CalibrationRefused;
+    return sendConfigKeys<V>(parameters, handle) ? CalibrationSetup::Configured : CalibrationSetup::StoppedAfterBlock;
+}
+
+// Steps 2 to 6, each stopping the sequence at its refusal.
+template <Variant V>
+bool sendConfigKeys(const TempInitParameters& parameters, void* handle)
 {
     using Core = std::conditional_t<V == Variant::V3, FixedCore, FloatCore>;
-
-    // 1 calibration
-    if constexpr (V == Variant::V3) {
-        if (!installFixedCalibration(parameters, handle)) return false;
-    } else {
-        if (!installFloatCalibration(parameters, handle)) return false;
-    }
 
     // 2 lens index: only lenses 0..4 have records; the float core would
     // measure a larger index silently with lens 0.
@@ -279,6 +290,10 @@ bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, 
 }
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle)
 {
+    return initConfig<Variant::V1>(parameters, handle) == CalibrationSetup::Configured;
+}
+CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle)
+{
     return initConfig<Variant::V1>(parameters, handle);
 }
 }  // namespace V1
@@ -294,6 +309,10 @@ bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, 
 }
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle)
 {
+    return initConfig<Variant::V2>(parameters, handle) == CalibrationSetup::Configured;
+}
+CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle)
+{
     return initConfig<Variant::V2>(parameters, handle);
 }
 }  // namespace V2
@@ -308,6 +327,10 @@ bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, 
     return cloneHandle<Variant::V3>(memTab, handle, source, resolution);
 }
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle)
+{
+    return initConfig<Variant::V3>(parameters, handle) == CalibrationSetup::Configured;
+}
+CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle)
 {
     return initConfig<Variant::V3>(parameters, handle);
 }

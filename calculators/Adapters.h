@@ -22,6 +22,15 @@ int32_t lensIndexFromZoom(int32_t opticalZoom);
 // The highest lens index that has a lens record in the calibration block.
 constexpr int32_t kMaxLensIndex = 4;
 
+// How far a handle's calibration set-up got. A refused calibration block
+// leaves a handle that cannot measure; a later refused key leaves the block
+// in place and the handle configured up to that key.
+enum class CalibrationSetup {
+    Configured,          // every step passed
+    CalibrationRefused,  // step 1: the block was not installed
+    StoppedAfterBlock,   // a later step failed
+};
+
 // Size-of-source-effect state: the work block (width x height x 2 bytes of
 // the calculator's resolution), handed to the core by address only.
 // init sends the compensation keys and allocates the block; prepare hands a
@@ -31,6 +40,8 @@ namespace V1 {
 bool createMeasureHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolution);
 bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, const mResolution& resolution);
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle);
+// The same steps, telling where they stopped.
+CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle);
 using TavixSDK::convertSensorType;
 
 struct SSECompensate {
@@ -44,6 +55,8 @@ namespace V2 {
 bool createMeasureHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolution);
 bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, const mResolution& resolution);
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle);
+// The same steps, telling where they stopped.
+CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle);
 
 struct SSECompensate {
     SharedBlock workBlock;
@@ -60,6 +73,8 @@ constexpr uint32_t kWorkBlockSize = 0;
 bool createMeasureHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolution);
 bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, const mResolution& resolution);
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle);
+// The same steps, telling where they stopped.
+CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle);
 using TavixSDK::convertSensorType;
 
 // The fixed-point core has no size-of-source-effect support: init and

@@ -21,12 +21,17 @@ TempCalculator<Traits>::TempCalculator(const TempInitParameters& parameters, con
     construct(frame.resolution, &frame);
 }
 
-// A handle that could not be created or configured takes no frame.
+// A handle that could not be created or configured takes no frame. One
+// whose calibration block was refused has nothing to convert grays with:
+// the calculator refuses every conversion from then on instead of reporting
+// the core's results for a block of zeros.
 template <class Traits>
 void TempCalculator<Traits>::construct(const mResolution& size, const RawDataInfo* frame)
 {
     if (!Traits::createMeasureHandle(entity->memTab, entity->handle, size)) return;
-    if (!Traits::initMeasureCalibrationConfig(initParameters, entity->handle)) return;
+    const CalibrationSetup setup = Traits::configureMeasureHandle(initParameters, entity->handle);
+    calibrationRefused = setup == CalibrationSetup::CalibrationRefused;
+    if (setup != CalibrationSetup::Configured) return;
     initSSECompensate(initParameters, entity, size);
     if (frame != nullptr) TempCalculator::changeSrc(*frame);
 }

@@ -64,7 +64,10 @@ struct ReductionismTraits {
     {
         return V1::cloneMeasureHandle(m, h, s, r);
     }
-    static bool initMeasureCalibrationConfig(const TempInitParameters& p, void* h) { return V1::initMeasureCalibrationConfig(p, h); }
+    static CalibrationSetup configureMeasureHandle(const TempInitParameters& p, void* h)
+    {
+        return V1::configureMeasureHandle(p, h);
+    }
     static int32_t process(void* h, int32_t mode, Point* point) { return MT_Process(h, mode, point); }
 
     // Camera state and object parameters.
@@ -98,7 +101,10 @@ struct DecouplingTraits {
     {
         return V2::cloneMeasureHandle(m, h, s, r);
     }
-    static bool initMeasureCalibrationConfig(const TempInitParameters& p, void* h) { return V2::initMeasureCalibrationConfig(p, h); }
+    static CalibrationSetup configureMeasureHandle(const TempInitParameters& p, void* h)
+    {
+        return V2::configureMeasureHandle(p, h);
+    }
     static int32_t process(void* h, int32_t mode, Point* point) { return MT_Process_OL(h, mode, point); }
 
     static constexpr bool kStoresModelFirst = true;
@@ -130,7 +136,10 @@ struct IntegerTraits {
     {
         return V3::cloneMeasureHandle(m, h, s, r);
     }
-    static bool initMeasureCalibrationConfig(const TempInitParameters& p, void* h) { return V3::initMeasureCalibrationConfig(p, h); }
+    static CalibrationSetup configureMeasureHandle(const TempInitParameters& p, void* h)
+    {
+        return V3::configureMeasureHandle(p, h);
+    }
     static int32_t process(void* h, int32_t mode, Point* point) { return MTI_Process(h, mode, point); }
 
     static constexpr bool kStoresModelFirst = false;

@@ -4,6 +4,8 @@
 
 #include "calculators/ITempCalculator.h"
 #include "calculators/PointRecord.h"
+#include "frame/ErrorCodes.h"
+#include "frame/LastError.h"
 
 namespace TavixSDK {
 
@@ -21,7 +23,8 @@ ITempCalculator::ITempCalculator(const ITempCalculator& other)
       resolution(other.resolution),
       modelParameters(other.modelParameters),
       expertParameters(other.expertParameters),
-      rawData(other.rawData)
+      rawData(other.rawData),
+      calibrationRefused(other.calibrationRefused)
 {
 }
 
@@ -43,6 +46,13 @@ bool ITempCalculator::setModelConfig(const MeasureModelParameters& parameters)
 bool ITempCalculator::setExpertConfig(const MeasureExpertParameters& parameters)
 {
     expertParameters = parameters;
+    return true;
+}
+
+bool ITempCalculator::refuseUncalibrated() const
+{
+    if (!calibrationRefused) return false;
+    TAVIX_RAISE_MSG(ErrorCode::kCalibFileSetFailed, ErrorText::kCalibrationFileSetFailed);
     return true;
 }
 

@@ -18,6 +18,16 @@ namespace TavixSDK {
 //
 // The order of the virtual operations is part of the binary interface.
 // One calculator serves one thread at a time; it takes no lock.
+//
+// Construction reports nothing to the caller; the thread's last error tells
+// what failed. A calculator whose library handle could not be created fails
+// its operations with 0x5003 "Lib is not initialized." (its single-value
+// conversions with 0x5001). One whose calibration block was refused (none,
+// longer than 14336 bytes, or not accepted by its core) refuses every
+// conversion of a gray or a temperature: calculate, gray, measure,
+// measureWithSpecialPt and measureAvgTemperature return false with 0x5065
+// "Calibration file set failed.", and so do its clones. Its other operations
+// work as usual.
 class TAVIX_SDK_API ITempCalculator {
 public:
     // 0: temperatures are truncated toward zero to 0.1 degC before they are
@@ -97,6 +107,12 @@ public:
 
     // ---- installed gray-to-temperature table ----
     SharedBlock temperatureTable() const;
+    // Installs the block by sharing it (any block; only one of exactly 65536
+    // bytes is ever indexed). An installed table keeps every entry it has
+    // computed: a new frame, camera state or object parameters do not
+    // refresh it, so drop or replace it after changing them. Measuring
+    // writes its entries without synchronisation: a block installed in
+    // several calculators is shared only between calculators on one thread.
     bool setTemperatureTable(const SharedBlock& table);
     void clearTemperatureTable();
 
@@ -106,6 +122,12 @@ protected:
 
     static FloatProcess tempAlgoVersion2FloatProcessType(TempVersion::TempMeasureAlgoVer version);
 
+    // The refusal of every gray-to-temperature conversion of a calculator
+    // whose calibration block was refused at construction: records 0x5065
+    // "Calibration file set failed." and logs it. False when the calculator
+    // is calibrated (nothing is written then).
+    bool refuseUncalibrated() const;
+
     FloatProcess floatProcess;
     TempInitParameters initParameters;
     mResolution resolution;
@@ -113,6 +135,9 @@ protected:
     MeasureExpertParameters expertParameters;
     RawDataInfo rawData;
     SharedBlock tempTable;
+    // Set by a calculator whose calibration block was refused when it was
+    // built; its copies carry it, as their handles carry no block either.
+    bool calibrationRefused = false;
 };
 
 }  // namespace TavixSDK

@@ -38,6 +38,11 @@ int32_t saturate32(int64_t v)
 // The failed conversion has recorded its code; the log lines here carry it.
 bool ITempCalculator::measureAvgTemperature(MeasureSpecialPoints& special)
 {
+    // Left as a refused conversion of the average gray leaves it.
+    if (refuseUncalibrated()) {
+        special.avgTemperature = 0;
+        return false;
+    }
     if (!calculate(special.avgTemperature, special.avgGray)) {
         TAVIX_LOG_ERROR_WITH_CODE(ErrorText::kCalculateAvgFailed);
         return false;

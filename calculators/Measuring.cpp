@@ -58,6 +58,7 @@ template <class Traits>
 bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& request)
 {
     using namespace measuring;
+    if (refuseUncalibrated()) return false;
     void* const handle = libraryHandle();
     if (handle == nullptr) {
         TAVIX_RAISE_MSG(ErrorCode::kLibNotInitialized, ErrorText::kLibNotInitialized);

@@ -15,6 +15,7 @@ template <class Traits>
 bool TempCalculator<Traits>::calculate(int32_t& temperature, const uint16_t gray)
 {
     temperature = 0;
+    if (refuseUncalibrated()) return false;
     auto record = measuring::pointRecord<typename Traits::Point>(expertParameters);
     record.gray = gray;
     const int32_t result = Traits::process(libraryHandle(), 0, &record);
@@ -36,6 +37,7 @@ template <class Traits>
 bool TempCalculator<Traits>::gray(uint16_t& value, const int32_t temperature)
 {
     value = 0;
+    if (refuseUncalibrated()) return false;
     auto record = measuring::pointRecord<typename Traits::Point>(expertParameters);
     if constexpr (measuring::kFixedVariant<Traits>) {
         record.temperature = measuring::fixedTemperatureInput(temperature);
