@@ -1,11 +1,12 @@
 #define TAVIX_LOG_SOURCE "TavixTA.cpp"
 
-#include "GrayCalculator.h"
+#include <TavixSDK/GrayCalculator.h>
 
 #include <cmath>
 #include <utility>
 
-#include "calculators/ITempCalculator.h"
+#include <TavixSDK/ITempCalculator.h>
+
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
 

@@ -1,5 +1,5 @@
 #define TAVIX_LOG_SOURCE "TavixTA.cpp"
-#include "api/internal/PluginLoader.h"
+#include "api/PluginLoader.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "TavixTA.h"
+#include <TavixSDK/TavixTA.h>
 
 #include "TavixVersion.h"  // generated from the project's version
 #include "frame/LastError.h"

@@ -1,13 +1,14 @@
 #define TAVIX_LOG_SOURCE "TavixTA.cpp"
 
-#include "TempAnalyzer.h"
+#include <TavixSDK/TempAnalyzer.h>
 
 #include <memory>
 #include <utility>
 
-#include "api/internal/TempAnalyzerImpl.h"
-#include "calculators/CalculatorFactroy.h"
-#include "calculators/ITempCalculator.h"
+#include <TavixSDK/CalculatorFactroy.h>
+#include <TavixSDK/ITempCalculator.h>
+
+#include "api/TempAnalyzerImpl.h"
 #include "frame/DebugTool.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"

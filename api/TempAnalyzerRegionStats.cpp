@@ -6,9 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "TempAnalyzer.h"
-#include "api/internal/TempAnalyzerImpl.h"
-#include "calculators/ITempCalculator.h"
+#include <TavixSDK/ITempCalculator.h>
+#include <TavixSDK/TempAnalyzer.h>
+
+#include "api/TempAnalyzerImpl.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
 

@@ -1,6 +1,6 @@
 #define TAVIX_LOG_SOURCE "TavixTA.cpp"
 
-#include "TempMatrix.h"
+#include <TavixSDK/TempMatrix.h>
 
 #include <cstring>
 #include <limits>

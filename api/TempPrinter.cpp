@@ -1,5 +1,5 @@
 #define TAVIX_LOG_SOURCE "TavixTA.cpp"
-#include "TempPrinter.h"
+#include <TavixSDK/TempPrinter.h>
 
 #include <cstdint>
 #include <cstring>
@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "QuenfoldRequest.h"
-#include "RegionFactory.h"
-#include "TempAnalyzer.h"
-#include "api/internal/PluginLoader.h"
-#include "api/internal/TempAnalyzerImpl.h"
-#include "calculators/ITempCalculator.h"
+#include <TavixSDK/ITempCalculator.h>
+#include <TavixSDK/QuenfoldRequest.h>
+#include <TavixSDK/RegionFactory.h>
+#include <TavixSDK/TempAnalyzer.h>
+
+#include "api/PluginLoader.h"
+#include "api/TempAnalyzerImpl.h"
 #include "frame/ErrorCodes.h"
 #include "frame/FixedText.h"
 #include "frame/LastError.h"

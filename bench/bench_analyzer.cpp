@@ -13,9 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "TempAnalyzer.h"
-#include "TempMatrix.h"
-#include "calculators/CalculatorFactroy.h"
+#include <TavixSDK/CalculatorFactroy.h>
+#include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempMatrix.h>
+
 #include "tests/support/Camera.h"
 #include "tests/support/CameraInputs.h"
 #include "tests/support/Scene.h"

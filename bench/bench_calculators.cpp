@@ -17,8 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include <TavixSDK/CalculatorFactroy.h>
+
 #include "algorithm/CalibLayout.h"
-#include "calculators/CalculatorFactroy.h"
 #include "calculators/Calculators.h"
 #include "tests/support/Camera.h"
 #include "tests/support/CameraInputs.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Region.h"
+#include <TavixSDK/Region.h>
 
 using namespace TavixSDK;
 

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKTypes.h>
+
 #include "frame/Buffers.h"
 
 namespace TavixSDK {

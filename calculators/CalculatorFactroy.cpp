@@ -1,7 +1,7 @@
 #define TAVIX_LOG_SOURCE "Calculators.cpp"
 // Picks the calculator class from the algorithm version.
 
-#include "calculators/CalculatorFactroy.h"
+#include <TavixSDK/CalculatorFactroy.h>
 
 #include "calculators/Calculators.h"
 

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "ITempCalculator.h"
-#include "TavixSDKTypes.h"
+#include <TavixSDK/ITempCalculator.h>
+#include <TavixSDK/TavixSDKTypes.h>
+
 #include "algorithm/MTLib.h"
 #include "calculators/Adapters.h"
 #include "calculators/CoreVariant.h"

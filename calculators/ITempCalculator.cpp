@@ -2,7 +2,8 @@
 // What every calculator shares: the stored description, state and frame, the
 // pixel lookup and the float-process rule.
 
-#include "calculators/ITempCalculator.h"
+#include <TavixSDK/ITempCalculator.h>
+
 #include "calculators/PointRecord.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"

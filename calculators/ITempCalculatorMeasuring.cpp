@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "calculators/ITempCalculator.h"
+#include <TavixSDK/ITempCalculator.h>
+
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
 

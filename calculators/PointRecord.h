@@ -14,8 +14,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "ITempCalculator.h"
-#include "TavixSDKTypes.h"
+#include <TavixSDK/ITempCalculator.h>
+#include <TavixSDK/TavixSDKTypes.h>
+
 #include "algorithm/MTLib.h"
 
 namespace TavixSDK {

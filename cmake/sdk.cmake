@@ -35,22 +35,22 @@ set(_sdk_sources
   ${PROJECT_SOURCE_DIR}/api/TempMatrix.cpp
   ${PROJECT_SOURCE_DIR}/api/TempPrinter.cpp)
 
-# The interface a host sees: every header of api/ and the two calculator
-# headers (which include only public headers, by flat name).
+# The interface a host sees: the headers under include/TavixSDK, included as
+# <TavixSDK/X.h> by hosts and by the library itself.
 set(_sdk_public_headers
-  ${PROJECT_SOURCE_DIR}/api/GrayCalculator.h
-  ${PROJECT_SOURCE_DIR}/api/MeasureRule.h
-  ${PROJECT_SOURCE_DIR}/api/QuenfoldRequest.h
-  ${PROJECT_SOURCE_DIR}/api/Region.h
-  ${PROJECT_SOURCE_DIR}/api/RegionFactory.h
-  ${PROJECT_SOURCE_DIR}/api/TavixSDKExport.h
-  ${PROJECT_SOURCE_DIR}/api/TavixSDKTypes.h
-  ${PROJECT_SOURCE_DIR}/api/TavixTA.h
-  ${PROJECT_SOURCE_DIR}/api/TempAnalyzer.h
-  ${PROJECT_SOURCE_DIR}/api/TempMatrix.h
-  ${PROJECT_SOURCE_DIR}/api/TempPrinter.h
-  ${PROJECT_SOURCE_DIR}/calculators/ITempCalculator.h
-  ${PROJECT_SOURCE_DIR}/calculators/CalculatorFactroy.h)
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/CalculatorFactroy.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/GrayCalculator.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/ITempCalculator.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/MeasureRule.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/QuenfoldRequest.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/Region.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/RegionFactory.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/TavixSDKExport.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/TavixSDKTypes.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/TavixTA.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/TempAnalyzer.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/TempMatrix.h
+  ${PROJECT_SOURCE_DIR}/include/TavixSDK/TempPrinter.h)
 
 # The library's version as the code sees it (TavixTA::version).
 string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _date "${TAVIX_RELEASE_DATE}")
@@ -63,11 +63,12 @@ math(EXPR TAVIX_RELEASE_DAY "${CMAKE_MATCH_3}")
 set(_sdk_generated ${PROJECT_BINARY_DIR}/generated)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TavixVersion.h.in ${_sdk_generated}/TavixVersion.h @ONLY)
 
-add_library(tavix_sdk_objects OBJECT ${_sdk_sources})
-# Tests reach every internal header through the objects (via tavix_internal);
-# only the generated version stays private.
+add_library(tavix_sdk_objects OBJECT ${_sdk_sources} ${_sdk_public_headers})
+# Private headers are included by their path from the project's root
+# ("calculators/Calculators.h"). Tests reach them through the objects (via
+# tavix_internal); only the generated version stays private.
 target_include_directories(tavix_sdk_objects
-  PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/api ${PROJECT_SOURCE_DIR}/calculators
+  PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}
   PRIVATE ${_sdk_generated})
 set_target_properties(tavix_sdk_objects PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 # easylogging++ (Debian's libeasyloggingpp-dev) is compiled into the objects
@@ -86,20 +87,12 @@ endif()
 add_library(tavix_sdk_static STATIC $<TARGET_OBJECTS:tavix_sdk_objects>)
 target_link_libraries(tavix_sdk_static PUBLIC tavix_sdk_objects)
 
-# In the build tree the headers are also reachable as <TavixSDK/...h>, as a
-# host of the installed package writes them: one forwarding header each.
-set(_sdk_forward ${PROJECT_BINARY_DIR}/include)
-foreach(h ${_sdk_public_headers})
-  get_filename_component(name ${h} NAME)
-  file(CONFIGURE OUTPUT ${_sdk_forward}/TavixSDK/${name} CONTENT "#include \"${h}\"\n")
-endforeach()
-
 add_library(TavixSDK SHARED $<TARGET_OBJECTS:tavix_sdk_objects>)
 add_library(TavixSDK::TavixSDK ALIAS TavixSDK)
+# A host, in the build tree (add_subdirectory) or installed, sees the public
+# headers alone.
 target_include_directories(TavixSDK PUBLIC
-  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/api>
-  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/calculators>
-  $<BUILD_INTERFACE:${_sdk_forward}>
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(TavixSDK PUBLIC cxx_std_17)
 target_link_libraries(TavixSDK PRIVATE Threads::Threads ${CMAKE_DL_LIBS})

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKTypes.h>
 
 struct _MEM_TAB;
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 

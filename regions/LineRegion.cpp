@@ -4,7 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "Region.h"
+#include <TavixSDK/Region.h>
+
 #include "regions/RegionRaster.h"
 
 namespace TavixSDK {

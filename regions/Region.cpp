@@ -1,4 +1,4 @@
-#include "Region.h"
+#include <TavixSDK/Region.h>
 
 #include <exception>
 #include <new>

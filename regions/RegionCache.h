@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Region.h"
+#include <TavixSDK/Region.h>
 
 namespace TavixSDK {
 

@@ -1,4 +1,4 @@
-#include "RegionFactory.h"
+#include <TavixSDK/RegionFactory.h>
 
 #include "regions/RegionCache.h"
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Region.h"
+#include <TavixSDK/Region.h>
+
 #include "frame/ErrorCodes.h"
 
 namespace TavixSDK {

@@ -16,8 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "TempAnalyzer.h"
-#include "calculators/CalculatorFactroy.h"
+#include <TavixSDK/CalculatorFactroy.h>
+#include <TavixSDK/TempAnalyzer.h>
+
 #include "tests/support/Camera.h"
 #include "tests/support/CameraInputs.h"
 #include "tests/support/Scene.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "calculators/ITempCalculator.h"
+#include <TavixSDK/ITempCalculator.h>
 
 namespace apitest {
 

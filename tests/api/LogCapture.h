@@ -14,7 +14,8 @@
 #include <filesystem>
 #include <string>
 
-#include "TavixTA.h"
+#include <TavixSDK/TavixTA.h>
+
 #include "tests/support/LogCapture.h"
 
 namespace apitest {

@@ -7,8 +7,9 @@
 
 #include <memory>
 
+#include <TavixSDK/TempAnalyzer.h>
+
 #include "AnalyzerRig.h"
-#include "TempAnalyzer.h"
 #include "tests/support/FailingAllocator.h"
 
 using namespace TavixSDK;

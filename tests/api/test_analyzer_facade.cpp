@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <TavixSDK/TavixTA.h>
+#include <TavixSDK/TempAnalyzer.h>
+
 #include "AnalyzerRig.h"
 #include "FakeCalculator.h"
 #include "LogCapture.h"
-#include "TavixTA.h"
-#include "TempAnalyzer.h"
-#include "api/internal/AnalyzerSeam.h"
+#include "tests/support/AnalyzerSeam.h"
 #include "calculators/Calculators.h"
 #include "frame/DebugTool.h"
 #include "frame/LastError.h"

@@ -5,11 +5,12 @@
 #include <memory>
 #include <utility>
 
+#include <TavixSDK/CalculatorFactroy.h>
+#include <TavixSDK/GrayCalculator.h>
+#include <TavixSDK/TavixTA.h>
+
 #include "FakeCalculator.h"
-#include "GrayCalculator.h"
 #include "LogCapture.h"
-#include "TavixTA.h"
-#include "calculators/CalculatorFactroy.h"
 #include "frame/LastError.h"
 
 using namespace TavixSDK;

@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include <TavixSDK/TavixTA.h>
+#include <TavixSDK/TempAnalyzer.h>
+
 #include "AnalyzerRig.h"
 #include "FakeCalculator.h"
 #include "LogCapture.h"
-#include "TavixTA.h"
-#include "TempAnalyzer.h"
-#include "api/internal/AnalyzerSeam.h"
+#include "tests/support/AnalyzerSeam.h"
 #include "frame/LastError.h"
 
 using namespace TavixSDK;

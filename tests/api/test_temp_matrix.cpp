@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include <TavixSDK/Region.h>
+#include <TavixSDK/TavixTA.h>
+#include <TavixSDK/TempMatrix.h>
+
 #include "LogCapture.h"
-#include "Region.h"
-#include "TavixTA.h"
-#include "TempMatrix.h"
 #include "frame/LastError.h"
 
 using namespace TavixSDK;

@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 
+#include <TavixSDK/TempAnalyzer.h>
+
 #include "AnalyzerRig.h"
 #include "LogCapture.h"
-#include "TempAnalyzer.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
 

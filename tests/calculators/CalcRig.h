@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "TavixTA.h"
-#include "calculators/CalculatorFactroy.h"
+#include <TavixSDK/CalculatorFactroy.h>
+#include <TavixSDK/TavixTA.h>
+
 #include "calculators/Calculators.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"

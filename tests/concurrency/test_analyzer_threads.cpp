@@ -12,9 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "TavixTA.h"
-#include "TempAnalyzer.h"
-#include "api/internal/AnalyzerSeam.h"
+#include <TavixSDK/TavixTA.h>
+#include <TavixSDK/TempAnalyzer.h>
+
+#include "tests/support/AnalyzerSeam.h"
 #include "frame/LastError.h"
 #include "tests/api/AnalyzerRig.h"
 #include "tests/api/LogCapture.h"

@@ -6,7 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKTypes.h>
+
 #include "algorithm/MTLib.h"
 #include "frame/Buffers.h"
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <thread>
 
-#include "TavixTA.h"
+#include <TavixSDK/TavixTA.h>
+
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
 

@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "TavixTA.h"
+#include <TavixSDK/TavixTA.h>
+
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
 #include "frame/Log.h"

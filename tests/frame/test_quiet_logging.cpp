@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "TavixTA.h"
+#include <TavixSDK/TavixTA.h>
+
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
 #include "frame/Log.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TavixTA.h"
+#include <TavixSDK/TavixTA.h>
 
 namespace TavixSDK {
 namespace {

@@ -4,7 +4,8 @@
 # directory's compile options. Added to a host's project with
 # add_subdirectory, it builds neither tests, benchmarks nor the demo, chooses
 # no build type for the host, keeps its flags to its own targets and offers
-# TavixSDK::TavixSDK with the headers as <TavixSDK/...h>.
+# TavixSDK::TavixSDK with the headers as <TavixSDK/...h> and no private
+# folder on its include path.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(off -DTAVIX_BUILD_TESTS=OFF -DTAVIX_BUILD_BENCH=OFF -DTAVIX_BUILD_EXAMPLES=OFF)
 
@@ -62,6 +63,9 @@ if(NOT TARGET TavixSDK::TavixSDK OR TARGET tavix_demo OR TARGET frame_tests)
 endif()
 add_executable(host ${HOST_SOURCE})
 target_link_libraries(host PRIVATE TavixSDK::TavixSDK)
+file(WRITE ${CMAKE_BINARY_DIR}/peek.cpp "#include \"frame/LastError.h\"\nint main() { return 0; }\n")
+add_executable(peek EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/peek.cpp)
+target_link_libraries(peek PRIVATE TavixSDK::TavixSDK)
 ]=])
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/parent -B ${WORK_DIR}/parent/build -G "${GENERATOR}"
     -DCMAKE_CXX_COMPILER=${CXX} -DTAVIX_SOURCE=${SOURCE_DIR} -DHOST_SOURCE=${HOST_SOURCE}
@@ -76,6 +80,26 @@ string(REGEX MATCH "\"command\": \"[^\"]*api/TavixTA.cpp[^\"]*\"" sdk_command "$
 if(NOT sdk_command MATCHES " -ffp-contract=off " OR host_command MATCHES "-ffp-contract=off|-Wextra")
   message(FATAL_ERROR "the flags must stay on the library's targets:\n${sdk_command}\n${host_command}")
 endif()
-if(NOT host_command MATCHES "-I[^ ]*/tavix/include ")
+if(NOT host_command MATCHES "-I${SOURCE_DIR}/include ")
   message(FATAL_ERROR "the host does not see the headers as <TavixSDK/...h>:\n${host_command}")
+endif()
+# Nothing but include/: neither the project's root (the private headers by
+# their folder) nor a private folder itself.
+string(REGEX MATCHALL "-I[^ ]+" host_includes "${host_command}")
+foreach(dir ${host_includes})
+  if(NOT dir STREQUAL "-I${SOURCE_DIR}/include" AND dir MATCHES "^-I${SOURCE_DIR}")
+    message(FATAL_ERROR "the host sees a private folder (${dir}):\n${host_command}")
+  endif()
+endforeach()
+
+# It builds against the public headers, and a private header is out of its reach.
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/parent/build --target host -j4
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a host's project with add_subdirectory failed to build:\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/parent/build --target peek
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT "${out}${err}" MATCHES "frame/LastError.h")
+  message(FATAL_ERROR "a host reached the private header frame/LastError.h:\n${out}\n${err}")
 endif()

@@ -3,6 +3,13 @@
 // class or operation missing from the library's exports fails here. The
 // staged install carries a print plug-in beside libTavixSDK.so, which the
 // library must find through its own run path.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
 #include <TavixSDK/CalculatorFactroy.h>
 #include <TavixSDK/GrayCalculator.h>
 #include <TavixSDK/ITempCalculator.h>
@@ -12,13 +19,6 @@
 #include <TavixSDK/TempAnalyzer.h>
 #include <TavixSDK/TempMatrix.h>
 #include <TavixSDK/TempPrinter.h>
-
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <thread>
 
 using namespace TavixSDK;
 

@@ -1,8 +1,8 @@
 // A stand-in print plug-in, installed beside the staged libTavixSDK.so: it
 // answers with the frame size of the request.
-#include <TavixSDK/QuenfoldRequest.h>
-
 #include <cstdio>
+
+#include <TavixSDK/QuenfoldRequest.h>
 
 extern "C" __attribute__((visibility("default"))) int32_t QuenfoldQuery(TavixSDK::QuenfoldRequest* request)
 {

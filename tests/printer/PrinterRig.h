@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "TavixTA.h"
-#include "TempAnalyzer.h"
-#include "TempPrinter.h"
+#include <TavixSDK/TavixTA.h>
+#include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempPrinter.h>
+
 #include "tests/support/Camera.h"
 #include "tests/support/CameraInputs.h"
 #include "tests/support/LogCapture.h"

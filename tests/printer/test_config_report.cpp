@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "TavixTA.h"
-#include "TempAnalyzer.h"
-#include "TempPrinter.h"
+#include <TavixSDK/TavixTA.h>
+#include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempPrinter.h>
+
 #include "frame/LastError.h"
 #include "tests/printer/PrinterRig.h"
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "TempAnalyzer.h"
-#include "TempPrinter.h"
-#include "api/internal/AnalyzerSeam.h"
+#include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempPrinter.h>
+
+#include "tests/support/AnalyzerSeam.h"
 #include "frame/LastError.h"
 #include "tests/printer/PrinterRig.h"
 

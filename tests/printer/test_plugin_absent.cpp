@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "TempAnalyzer.h"
-#include "TempPrinter.h"
+#include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempPrinter.h>
+
 #include "tests/printer/DlopenSpy.h"
 #include "tests/printer/PrinterRig.h"
 

@@ -11,8 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "TempAnalyzer.h"
-#include "TempPrinter.h"
+#include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempPrinter.h>
+
 #include "tests/printer/DlopenSpy.h"
 #include "tests/printer/PrinterRig.h"
 

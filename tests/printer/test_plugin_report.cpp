@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "TempAnalyzer.h"
-#include "TempPrinter.h"
-#include "api/internal/AnalyzerSeam.h"
+#include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempPrinter.h>
+
+#include "tests/support/AnalyzerSeam.h"
 #include "tests/printer/DlopenSpy.h"
 #include "tests/printer/FakeQuenfold.h"
 #include "tests/printer/PrinterRig.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "Region.h"
+#include <TavixSDK/Region.h>
 
 namespace TavixSDK {
 

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Region.h"
+#include <TavixSDK/Region.h>
+
 #include "RegionTestUtil.h"
 #include "frame/LastError.h"
 #include "tests/support/FailingAllocator.h"

@@ -4,7 +4,8 @@
 
 #include <thread>
 
-#include "RegionFactory.h"
+#include <TavixSDK/RegionFactory.h>
+
 #include "RegionTestUtil.h"
 #include "frame/LastError.h"
 #include "regions/RegionCache.h"

@@ -7,7 +7,8 @@
 #include <chrono>
 #include <random>
 
-#include "Region.h"
+#include <TavixSDK/Region.h>
+
 #include "RegionTestUtil.h"
 #include "frame/LastError.h"
 

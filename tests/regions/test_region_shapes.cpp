@@ -6,7 +6,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "Region.h"
+#include <TavixSDK/Region.h>
+
 #include "RegionTestUtil.h"
 
 using namespace TavixSDK;

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKTypes.h>
+
 #include "tests/support/Camera.h"
 
 namespace tavix_test {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "TavixTA.h"
+#include <TavixSDK/TavixTA.h>
 
 namespace tavix_test {
 

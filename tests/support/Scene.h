@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace tavix_test {
 namespace scene {

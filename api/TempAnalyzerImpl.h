@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "TempAnalyzer.h"
+#include <TavixSDK/TempAnalyzer.h>
 
 namespace TavixSDK {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "TavixSDKExport.h"
+#include <TavixSDK/TavixSDKExport.h>
 
 namespace TavixSDK {
 

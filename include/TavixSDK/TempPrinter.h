@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "MeasureRule.h"
-#include "TavixSDKExport.h"
-#include "TavixSDKTypes.h"
+#include <TavixSDK/MeasureRule.h>
+#include <TavixSDK/TavixSDKExport.h>
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 

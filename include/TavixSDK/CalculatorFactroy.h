@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ITempCalculator.h"
-#include "TavixSDKExport.h"
-#include "TavixSDKTypes.h"
+#include <TavixSDK/ITempCalculator.h>
+#include <TavixSDK/TavixSDKExport.h>
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 

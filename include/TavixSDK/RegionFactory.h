@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "MeasureRule.h"
-#include "Region.h"
-#include "TavixSDKExport.h"
+#include <TavixSDK/MeasureRule.h>
+#include <TavixSDK/Region.h>
+#include <TavixSDK/TavixSDKExport.h>
 
 namespace TavixSDK {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "TavixSDKExport.h"
+#include <TavixSDK/TavixSDKExport.h>
 
 namespace TavixSDK {
 

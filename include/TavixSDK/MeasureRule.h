@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "QuenfoldRequest.h"
+#include <TavixSDK/QuenfoldRequest.h>
 
 namespace TavixSDK {
 namespace plugin {

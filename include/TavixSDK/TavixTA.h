@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "TavixSDKExport.h"
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKExport.h>
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 // Functions of the library as a whole.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "api/internal/TempAnalyzerImpl.h"
+#include "api/TempAnalyzerImpl.h"
 
 namespace TavixSDK {
 namespace seam {

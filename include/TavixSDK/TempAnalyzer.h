@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "GrayCalculator.h"
-#include "Region.h"
-#include "TavixSDKExport.h"
-#include "TavixSDKTypes.h"
+#include <TavixSDK/GrayCalculator.h>
+#include <TavixSDK/Region.h>
+#include <TavixSDK/TavixSDKExport.h>
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 
-class TempPrinter;
 struct AnalyzerAccess;
 
 // The host's analyzer: one per stream of raw frames. It owns one calculator,
@@ -88,8 +87,7 @@ public:
 
 private:
     struct Impl;
-    friend class TempPrinter;      // reads configuration through the calculator
-    friend struct AnalyzerAccess;  // the library's own access to the private part
+    friend struct AnalyzerAccess;  // the library's own access to the private part (api/TempAnalyzerImpl.h)
 
     TempAnalyzer(const TempAnalyzer& other);
 

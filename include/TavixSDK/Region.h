@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "TavixSDKExport.h"
-#include "TavixSDKTypes.h"
+#include <TavixSDK/TavixSDKExport.h>
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 

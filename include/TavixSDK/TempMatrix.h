@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "Region.h"
-#include "TavixSDKExport.h"
-#include "TavixSDKTypes.h"
+#include <TavixSDK/Region.h>
+#include <TavixSDK/TavixSDKExport.h>
+#include <TavixSDK/TavixSDKTypes.h>
 
 namespace TavixSDK {
 
