@@ -130,6 +130,18 @@ inline uint32_t indexM(uint32_t l, uint32_t r, uint32_t g) { return 25 * l + 5 *
 inline uint32_t indexN(uint32_t r, uint32_t g) { return 5 * r + g; }
 inline uint32_t indexP(uint32_t l, uint32_t r) { return 5 * l + r; }
 
+// The block holds records for lenses, ranges and gains 0..4 only. A handle
+// may carry a larger index (the set calls store keys 11, 12 and 13 unchecked);
+// every record lookup reads record 0 for it, so that none reads past the block.
+constexpr uint32_t kLastRecordIndex = 4;
+inline uint32_t recordIndex(uint32_t index) { return index > kLastRecordIndex ? 0u : index; }
+
+// Offset of the lens-range record of a lens and a range.
+inline uint32_t lensRangeRecordOffset(uint32_t lens, uint32_t range)
+{
+    return kLensRangeRecord + kLensRangeRecordStride * indexP(recordIndex(lens), recordIndex(range));
+}
+
 // Blocks from version 1027 on give the response's F term; older ones mean 1.
 inline bool hasResponseF(const void* block) { return u32(block, kVersion) >= 1027u; }
 

@@ -9,6 +9,8 @@
 
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
+#include "frame/Limits.h"
+#include "frame/Units.h"
 
 namespace TavixSDK {
 
@@ -24,17 +26,18 @@ namespace {
 // 1/8192 degC to degC, in single precision as the interface scales it.
 double celsius(int32_t t)
 {
-    return static_cast<double>(static_cast<float>(t) * (1.0f / 8192.0f));
+    return static_cast<double>(static_cast<float>(t) * units::kDegreesPerUnit);
 }
 
-// The line's gray at temperature t: at least 1, at most 16384 (a value that is
-// not a number counts as 0, so it also gives 1).
+// The line's gray at temperature t: at least 1, at most 16384, the number of
+// gray levels (a value that is not a number counts as 0, so it also gives 1).
 uint16_t lineGray(double slope, double t0, double g0, int32_t t)
 {
     double v = (celsius(t) * slope + g0) - slope * t0;
     if (std::isnan(v) || v < 0.0)
         v = 0.0;
-    const uint16_t g = v > 16384.0 ? uint16_t(16384) : static_cast<uint16_t>(v);
+    constexpr uint16_t kCeiling = limits::kGrayLevels;
+    const uint16_t g = v > static_cast<double>(kCeiling) ? kCeiling : static_cast<uint16_t>(v);
     return g == 0 ? uint16_t(1) : g;
 }
 

@@ -12,13 +12,12 @@
 #include "frame/DebugTool.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
+#include "frame/Limits.h"
 
 namespace TavixSDK {
 
 namespace {
 
-// The size of a whole table: 16384 entries of 4 bytes.
-constexpr uint64_t kTemperatureTableBytes = 16384u * 4u;
 
 // A block that holds nothing: installing it drops the installed table.
 bool isEmptyBlock(const SharedBlock& block)
@@ -141,7 +140,7 @@ bool TempAnalyzer::setTemperatureTable(const SharedBlock& table)
     TAVIX_REQUIRE_CALCULATOR(false);
     // The measuring loops index the table by gray value: a block of any
     // other size would be read past its end.
-    if (!isEmptyBlock(table) && table.size != kTemperatureTableBytes) {
+    if (!isEmptyBlock(table) && table.size != limits::kTableBytes) {
         TAVIX_RAISE_MSG(ErrorCode::kInvalidParameter, ErrorText::kInputTemperatureTableInvalid);
         return false;
     }

@@ -3,7 +3,6 @@
 // The analyzer's region statistics: one measurement of the region's pixel
 // list by the calculator, then extremes, average and centre copied out.
 
-#include <cstring>
 #include <memory>
 
 #include <TavixSDK/ITempCalculator.h>
@@ -11,6 +10,7 @@
 
 #include "api/TempAnalyzerImpl.h"
 #include "frame/ErrorCodes.h"
+#include "frame/FramePixels.h"
 #include "frame/LastError.h"
 
 namespace TavixSDK {
@@ -45,15 +45,9 @@ const MeasurementPoint* centreEntry(const std::vector<MeasurementPoint>& points,
 // The frame's gray value at a position inside the frame.
 bool frameGray(const RawDataInfo& frame, const Coordinate2D& position, uint16_t& gray)
 {
-    const uint32_t width = frame.resolution.width;
-    const uint32_t height = frame.resolution.height;
-    if (position.x >= width || position.y >= height)
+    if (position.x >= frame.resolution.width || position.y >= frame.resolution.height)
         return false;
-    const uint64_t index = uint64_t(position.y) * width + position.x;
-    if (!frame.data.data || (index + 1) * 2 > frame.data.size)
-        return false;
-    std::memcpy(&gray, frame.data.data.get() + index * 2, sizeof gray);
-    return true;
+    return grayAt(frame, pixelIndex(position, frame.resolution.width), gray);
 }
 
 }  // namespace

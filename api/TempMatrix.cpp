@@ -9,6 +9,7 @@
 #include "calculators/PointRecord.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
+#include "frame/Units.h"
 
 namespace TavixSDK {
 
@@ -18,7 +19,7 @@ namespace {
 // saturating conversion: outside the signed 32-bit range the value saturates,
 // and a value that is not a number takes the smallest one, which no real
 // temperature reaches.
-int32_t toFixed(float celsius) { return measuring::truncSat(celsius * 8192.0f); }
+int32_t toFixed(float celsius) { return measuring::truncSat(celsius * units::kUnitsPerDegree); }
 
 }  // namespace
 
@@ -80,7 +81,7 @@ bool TempMatrix::temp(float& out, const Coordinate2D& position)
     int32_t value = 0;
     if (!temp(value, position))
         return false;
-    out = static_cast<float>(value) * (1.0f / 8192.0f);
+    out = static_cast<float>(value) * units::kDegreesPerUnit;
     return true;
 }
 
@@ -135,7 +136,8 @@ bool TempMatrix::regionStats(MeasurementStats& stats, std::shared_ptr<Region> re
     stats.maxPoint = out[maxIndex];
     // The mean of integers lies within their range, so the conversion back
     // is always defined; it truncates toward zero.
-    const double mean = static_cast<double>(sum) * (1.0 / 8192.0) / static_cast<double>(count) * 8192.0;
+    const double mean = static_cast<double>(sum) * static_cast<double>(units::kDegreesPerUnit) /
+                        static_cast<double>(count) * static_cast<double>(units::kUnitsPerDegree);
     stats.avgTemperature = static_cast<int32_t>(mean);
     return true;
 }

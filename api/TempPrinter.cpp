@@ -13,37 +13,28 @@
 #include <TavixSDK/RegionFactory.h>
 #include <TavixSDK/TempAnalyzer.h>
 
+#include "algorithm/ConfigKeys.h"
 #include "api/PluginLoader.h"
 #include "api/TempAnalyzerImpl.h"
+#include "calculators/CalculatorKind.h"
 #include "frame/ErrorCodes.h"
 #include "frame/FixedText.h"
 #include "frame/LastError.h"
+#include "frame/Units.h"
+#include "regions/RuleType.h"
 
 namespace TavixSDK {
 namespace {
 
-constexpr uint32_t kFullFrameRule = 1;
 constexpr uint32_t kTextBufferSize = 5000;
-constexpr int32_t kIntegerAlgoVersion = 5;
 // Lens values sent when the camera has no lens calibration of its own.
 constexpr uint32_t kDefaultLensGray = 2500;
 constexpr int32_t kDefaultLensRatio = 50000;
 
-// Configuration keys of the measurement library.
-namespace Key {
-constexpr int32_t kLensTemp = 2;
-constexpr int32_t kCavity = 3;
-constexpr int32_t kAmbient = 5;
-constexpr int32_t kHumidity = 6;
-constexpr int32_t kLensType = 13;
-constexpr int32_t kSensorType = 15;
-constexpr int32_t kOpticalTransmittance = 20;
-constexpr int32_t kOpticalTemperature = 21;
-constexpr int32_t kDriftFlag = 45;
-constexpr int32_t kImageWidth = 46;
-constexpr int32_t kImageHeight = 47;
-constexpr int32_t kSseFlag = 55;
-}  // namespace Key
+// The fixed-point core reports the optics 1000 times finer than the float
+// core, the air temperature in 1/50 degC and the humidity 100 times finer.
+constexpr float kFixedAirTemperatureSteps = 50.0f;
+constexpr float kFixedHumiditySteps = 100.0f;
 
 ITempCalculator* calculatorOf(TempAnalyzer* analyzer)
 {
@@ -83,7 +74,7 @@ void appendLine(std::string& text, const std::string& name, const char* suffix, 
 // 1/8192 degC to 1/10000 degC, in single precision as the report has it.
 float tenThousandths(int32_t temperature)
 {
-    return static_cast<float>(temperature) * 0.0001220703125f * 10000.0f;
+    return static_cast<float>(temperature) * units::kDegreesPerUnit * 10000.0f;
 }
 
 void appendRuleBlock(std::string& text, TempAnalyzer& analyzer, ITempCalculator& calculator, const MeasureRule& rule,
@@ -133,31 +124,31 @@ bool TempPrinter::outputTALog(std::string& text, const std::vector<MeasureRule>&
         return false;
     }
 
-    appendConfigLine(text, *calculator, "SENSOR_TYPE", Key::kSensorType);
-    appendConfigLine(text, *calculator, "IMAGE_WIDTH", Key::kImageWidth);
-    appendConfigLine(text, *calculator, "IMAGE_HEIGHT", Key::kImageHeight);
-    appendConfigLine(text, *calculator, "SSEFlag", Key::kSseFlag);
-    appendConfigLine(text, *calculator, "DTCFlag", Key::kDriftFlag);
-    appendConfigLine(text, *calculator, "OPTCTransmit", Key::kOpticalTransmittance);
-    appendConfigLine(text, *calculator, "OPTCTemp", Key::kOpticalTemperature);
+    appendConfigLine(text, *calculator, "SENSOR_TYPE", mt_key::kSensorType);
+    appendConfigLine(text, *calculator, "IMAGE_WIDTH", mt_key::kWidth);
+    appendConfigLine(text, *calculator, "IMAGE_HEIGHT", mt_key::kHeight);
+    appendConfigLine(text, *calculator, "SSEFlag", mt_key::kSseCompFlag);
+    appendConfigLine(text, *calculator, "DTCFlag", mt_key::kPDtCompFlag);
+    appendConfigLine(text, *calculator, "OPTCTransmit", mt_key::kOptTrnsmit);
+    appendConfigLine(text, *calculator, "OPTCTemp", mt_key::kOptTemp);
     MeasureModelParameters model;
     analyzer_->modelConfig(model);
     appendLine(text, "InterParamBaseGray", ":", std::to_string(model.baseGray));
-    appendConfigLine(text, *calculator, "CAV", Key::kCavity);
-    appendConfigLine(text, *calculator, "LensTemp", Key::kLensTemp);
-    appendConfigLine(text, *calculator, "ENV", Key::kAmbient);
+    appendConfigLine(text, *calculator, "CAV", mt_key::kCavityTemp);
+    appendConfigLine(text, *calculator, "LensTemp", mt_key::kSensorTemp2);
+    appendConfigLine(text, *calculator, "ENV", mt_key::kAtmTemp);
     appendLine(text, "RHUM", ":", std::to_string(static_cast<int32_t>(model.humidity) * 100000));
 
     // The first full-frame rule leads as "global"; later full-frame rules
     // are not printed.
     for (const MeasureRule& rule : rules) {
-        if (rule.type == kFullFrameRule) {
+        if (rule.type == kRuleFullFrame) {
             appendRuleBlock(text, *analyzer_, *calculator, rule, "global");
             break;
         }
     }
     for (const MeasureRule& rule : rules) {
-        if (rule.type != kFullFrameRule) {
+        if (rule.type != kRuleFullFrame) {
             appendRuleBlock(text, *analyzer_, *calculator, rule, rule.name);
         }
     }
@@ -193,20 +184,20 @@ bool TempPrinter::getMTLogParams(MTLogParams& params, const MeasureRule& rule)
 
     const std::string failed = ErrorText::kGetMTConfigFailed;
     auto config = [&](int32_t key) { return configValue(*calculator, key, failed); };
-    const bool integer = init.algoVersion == kIntegerAlgoVersion;
+    const bool integer = calculatorKind(init.algoVersion) == CalculatorKind::Integer;
 
     params.integerAlgorithm = integer ? 1 : 0;
-    params.sensorType = static_cast<uint32_t>(config(Key::kSensorType));
-    params.sseFlag = static_cast<uint8_t>(config(Key::kSseFlag));
-    params.dtcFlag = static_cast<uint8_t>(config(Key::kDriftFlag));
-    params.opticalTransmittance = static_cast<float>(config(Key::kOpticalTransmittance)) / 1000.0f;
-    params.opticalTemperature = static_cast<float>(config(Key::kOpticalTemperature)) / 1000.0f;
+    params.sensorType = static_cast<uint32_t>(config(mt_key::kSensorType));
+    params.sseFlag = static_cast<uint8_t>(config(mt_key::kSseCompFlag));
+    params.dtcFlag = static_cast<uint8_t>(config(mt_key::kPDtCompFlag));
+    params.opticalTransmittance = static_cast<float>(config(mt_key::kOptTrnsmit)) / units::kThousandths;
+    params.opticalTemperature = static_cast<float>(config(mt_key::kOptTemp)) / units::kThousandths;
     params.reflectedTemperature = expert[0];
     params.distance = expert[1];
     params.emissivity = expert[2];
-    params.ambientTemperature = static_cast<float>(config(Key::kAmbient)) / 1000.0f;
-    params.humidity = static_cast<float>(config(Key::kHumidity)) / 1000.0f;
-    params.lensType = static_cast<uint8_t>(config(Key::kLensType));
+    params.ambientTemperature = static_cast<float>(config(mt_key::kAtmTemp)) / units::kThousandths;
+    params.humidity = static_cast<float>(config(mt_key::kHumidity)) / units::kThousandths;
+    params.lensType = static_cast<uint8_t>(config(mt_key::kLensType));
     params.baseGray = model.baseGray;
     for (int i = 0; i < 4; ++i) {
         params.lensGrays[i] = init.lensCalibEnabled != 0 ? init.lensGrays[i] : kDefaultLensGray;
@@ -214,10 +205,10 @@ bool TempPrinter::getMTLogParams(MTLogParams& params, const MeasureRule& rule)
     }
     // The fixed-point library keeps these in finer units.
     if (integer) {
-        params.opticalTransmittance /= 1000.0f;
-        params.opticalTemperature /= 1000.0f;
-        params.ambientTemperature /= 50.0f;
-        params.humidity /= 100.0f;
+        params.opticalTransmittance /= units::kThousandths;
+        params.opticalTemperature /= units::kThousandths;
+        params.ambientTemperature /= kFixedAirTemperatureSteps;
+        params.humidity /= kFixedHumiditySteps;
     }
     return true;
 }

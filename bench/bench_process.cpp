@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "algorithm/float/Handle.h"
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/fixed/Handle.h"
 #include "tests/support/Camera.h"
 

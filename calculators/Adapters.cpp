@@ -15,6 +15,7 @@
 #include "calculators/CoreVariant.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
+#include "frame/Units.h"
 
 namespace TavixSDK {
 
@@ -44,7 +45,7 @@ int32_t convertSensorType(int32_t code)
 
 int32_t lensIndexFromZoom(int32_t opticalZoom)
 {
-    float z = static_cast<float>(opticalZoom) * 0.001953125f;
+    float z = static_cast<float>(opticalZoom) * units::kZoomPerUnit;
     z = z * 100.0f;
     // |z| stays below 2^29, so the conversion is exact and defined.
     const int32_t percent = static_cast<int32_t>(std::round(z));
@@ -60,7 +61,23 @@ int32_t lensIndexFromZoom(int32_t opticalZoom)
 
 namespace {
 
-enum class Variant { V1, V2, V3 };
+// What sets the three adapters apart: the core variant they drive, and the
+// sensor-type key, which V2 never sends and V3 sends after the drift type.
+struct V1Adapter {
+    using Core = FloatCore;
+    static constexpr bool kSendsSensorType = true;
+    static constexpr bool kDriftBeforeSensorType = false;
+};
+struct V2Adapter {
+    using Core = FloatCore;
+    static constexpr bool kSendsSensorType = false;
+    static constexpr bool kDriftBeforeSensorType = true;
+};
+struct V3Adapter {
+    using Core = FixedCore;
+    static constexpr bool kSendsSensorType = true;
+    static constexpr bool kDriftBeforeSensorType = true;
+};
 
 MemTabOwner newTable()
 {
@@ -70,7 +87,7 @@ MemTabOwner newTable()
 
 // Sizes, allocates and zeroes both blocks and creates a handle in them. The
 // caller's owner and slot change only on success.
-template <Variant V>
+template <class Adapter>
 bool createHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolution)
 {
     if (resolution.width == 0 || resolution.height == 0) {
@@ -83,7 +100,7 @@ bool createHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolut
         return false;
     }
     _MEM_TAB* table = local.get();
-    if constexpr (V == Variant::V3) {
+    if constexpr (Adapter::Core::kFixed) {
         if (static_cast<int32_t>(resolution.width) < 32 || static_cast<int32_t>(resolution.height) < 32) {
             TAVIX_RAISE_MSG(ErrorCode::kOutOfMemory, ErrorText::kCreateLibMemoryFailed);
             return false;
@@ -106,7 +123,7 @@ bool createHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolut
 
     void* created = nullptr;
     int32_t rc;
-    if constexpr (V == Variant::V3) {
+    if constexpr (Adapter::Core::kFixed) {
         const MTI_CREATE_PARAM param{resolution.width, resolution.height};
         rc = MTI_Create(&param, table, &created);
     } else {
@@ -122,12 +139,12 @@ bool createHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolut
     return true;
 }
 
-template <Variant V>
+template <class Adapter>
 bool cloneHandle(MemTabOwner& memTab, void*& handle, const void* source, const mResolution& resolution)
 {
-    if (!createHandle<V>(memTab, handle, resolution)) return false;
+    if (!createHandle<Adapter>(memTab, handle, resolution)) return false;
     if (source != nullptr && handle != nullptr) {
-        const int32_t rc = V == Variant::V3 ? MTI_CloneHandle(handle, source) : MT_CloneHandle(handle, source);
+        const int32_t rc = Adapter::Core::kFixed ? MTI_CloneHandle(handle, source) : MT_CloneHandle(handle, source);
         if (rc == MT_OK) return true;
     }
     // The fresh handle stays, in its creation defaults.
@@ -175,62 +192,60 @@ bool installFixedCalibration(const TempInitParameters& parameters, void* handle)
         TAVIX_RAISE_MSG(ErrorCode::kCalibFileSetFailed, ErrorText::kCalibrationFileSetFailed);
         return false;
     }
-    auto* h = static_cast<MTI_HANDLE*>(handle);
-    void* area = h->calibParam;
     // A block without a word of its own at 11024 still reads as the integer layout.
-    mt_calib::write<uint32_t>(area, mt_calib::kIntSensorTempK, 1u);
-    FixedCore::touch(handle);
+    const uint32_t integerLayout = 1;
+    FixedCore::writeCalibration(handle, mt_calib::kIntSensorTempK, &integerLayout, sizeof integerLayout);
     const uint32_t version = mt_calib::u32(block, mt_calib::kVersion);
     const uint32_t length = mt_calib::u32(block, mt_calib::kLength);
     // The copy stays inside the area and inside the bytes supplied.
-    if (version > h->calibVersionMax || length > MT_CALIB_SIZE || length > size) {
+    if (version > static_cast<const MTI_HANDLE*>(handle)->calibVersionMax || length > MT_CALIB_SIZE || length > size) {
         TAVIX_RAISE_MSG(ErrorCode::kCalibFileSetFailed, ErrorText::kCalibrationFileSetFailed);
         return false;
     }
-    std::memcpy(area, block, length);
-    FixedCore::touch(handle);
+    FixedCore::writeCalibration(handle, 0, block, length);
     return true;
 }
 
 template <class Core>
-bool sendOrRaise(void* handle, uint32_t key, int32_t value, uint64_t code, const char* message)
+bool sendOrRaise(void* handle, ConfigKey key, int32_t value, uint64_t code, const char* message)
 {
     if (sendKey<Core>(handle, key, value) == MT_OK) return true;
     TAVIX_RAISE_MSG(code, message);
     return false;
 }
 
-template <Variant V>
+template <class Adapter>
 bool sendConfigKeys(const TempInitParameters& parameters, void* handle);
 
-template <Variant V>
+template <class Adapter>
 CalibrationSetup initConfig(const TempInitParameters& parameters, void* handle)
 {
     // 1 calibration
     bool installed;
-    if constexpr (V == Variant::V3) {
+    if constexpr (Adapter::Core::kFixed) {
         installed = installFixedCalibration(parameters, handle);
     } else {
         installed = installFloatCalibration(parameters, handle);
     }
     if (!installed) return CalibrationSetup::CalibrationRefused;
-    return sendConfigKeys<V>(parameters, handle) ? CalibrationSetup::Configured : CalibrationSetup::StoppedAfterBlock;
+    return sendConfigKeys<Adapter>(parameters, handle) ? CalibrationSetup::Configured
+                                                        : CalibrationSetup::StoppedAfterBlock;
 }
 
 // Steps 2 to 6, each stopping the sequence at its refusal.
-template <Variant V>
+template <class Adapter>
 bool sendConfigKeys(const TempInitParameters& parameters, void* handle)
 {
-    using Core = std::conditional_t<V == Variant::V3, FixedCore, FloatCore>;
+    using Core = typename Adapter::Core;
 
     // 2 lens index: only lenses 0..4 have records; the float core would
     // measure a larger index silently with lens 0.
     const int32_t lens = lensIndexFromZoom(parameters.opticalZoom);
-    if (lens > kMaxLensIndex) {
+    if (lens > static_cast<int32_t>(mt_calib::kLastRecordIndex)) {
         TAVIX_RAISE_MSG(ErrorCode::kOpticalZoomSetFailed, ErrorText::kOpticalZoomSetFailed);
         return false;
     }
-    if (!sendOrRaise<Core>(handle, ConfigKey::kLensIndex, lens, ErrorCode::kOpticalZoomSetFailed,
+    if (!sendOrRaise<Core>(handle, mt_key::kLensType, lens, ErrorCode::kOpticalZoomSetFailed,
                            ErrorText::kOpticalZoomSetFailed)) {
         return false;
     }
@@ -238,7 +253,7 @@ bool sendConfigKeys(const TempInitParameters& parameters, void* handle)
     // 3 lens calibration
     if (parameters.lensCalibEnabled != 0) {
         bool accepted = false;
-        if constexpr (V != Variant::V3) {
+        if constexpr (!Core::kFixed) {
             MT_LENS_CALIB_PARAM lensCalib{};
             for (int k = 0; k < 4; ++k) {
                 lensCalib.ratio[k] = parameters.lensRatios[k];
@@ -256,24 +271,24 @@ bool sendConfigKeys(const TempInitParameters& parameters, void* handle)
     // 4, 5 sensor type and temperature drift (V3 sends the drift first; V2
     // never sends the sensor type).
     const auto sendSensorType = [&] {
-        return sendOrRaise<Core>(handle, ConfigKey::kSensorType,
+        return sendOrRaise<Core>(handle, mt_key::kSensorType,
                                  convertSensorType(static_cast<int32_t>(parameters.sensorType)),
                                  ErrorCode::kSensorTypeSetFailed, ErrorText::kSensorTypeSetFailed);
     };
     const auto sendDrift = [&] {
-        return sendOrRaise<Core>(handle, ConfigKey::kTempDriftType, static_cast<int32_t>(parameters.tempDriftType),
+        return sendOrRaise<Core>(handle, mt_key::kPDtCompFlag, static_cast<int32_t>(parameters.tempDriftType),
                                  ErrorCode::kTempDriftTypeSetFailed, ErrorText::kTemperatureDriftTypeSetFailed);
     };
-    if constexpr (V == Variant::V1) {
-        if (!sendSensorType() || !sendDrift()) return false;
-    } else if constexpr (V == Variant::V2) {
+    if constexpr (!Adapter::kSendsSensorType) {
         if (!sendDrift()) return false;
-    } else {
+    } else if constexpr (Adapter::kDriftBeforeSensorType) {
         if (!sendDrift() || !sendSensorType()) return false;
+    } else {
+        if (!sendSensorType() || !sendDrift()) return false;
     }
 
     // 6 frame rate
-    return sendOrRaise<Core>(handle, ConfigKey::kFrameRate, 0, ErrorCode::kInvalidParameter,
+    return sendOrRaise<Core>(handle, mt_key::kFrameRate, 0, ErrorCode::kInvalidParameter,
                              ErrorText::kFrameRateSetFailed);
 }
 
@@ -282,57 +297,57 @@ bool sendConfigKeys(const TempInitParameters& parameters, void* handle)
 namespace V1 {
 bool createMeasureHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolution)
 {
-    return createHandle<Variant::V1>(memTab, handle, resolution);
+    return createHandle<V1Adapter>(memTab, handle, resolution);
 }
 bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, const mResolution& resolution)
 {
-    return cloneHandle<Variant::V1>(memTab, handle, source, resolution);
+    return cloneHandle<V1Adapter>(memTab, handle, source, resolution);
 }
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle)
 {
-    return initConfig<Variant::V1>(parameters, handle) == CalibrationSetup::Configured;
+    return initConfig<V1Adapter>(parameters, handle) == CalibrationSetup::Configured;
 }
 CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle)
 {
-    return initConfig<Variant::V1>(parameters, handle);
+    return initConfig<V1Adapter>(parameters, handle);
 }
 }  // namespace V1
 
 namespace V2 {
 bool createMeasureHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolution)
 {
-    return createHandle<Variant::V2>(memTab, handle, resolution);
+    return createHandle<V2Adapter>(memTab, handle, resolution);
 }
 bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, const mResolution& resolution)
 {
-    return cloneHandle<Variant::V2>(memTab, handle, source, resolution);
+    return cloneHandle<V2Adapter>(memTab, handle, source, resolution);
 }
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle)
 {
-    return initConfig<Variant::V2>(parameters, handle) == CalibrationSetup::Configured;
+    return initConfig<V2Adapter>(parameters, handle) == CalibrationSetup::Configured;
 }
 CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle)
 {
-    return initConfig<Variant::V2>(parameters, handle);
+    return initConfig<V2Adapter>(parameters, handle);
 }
 }  // namespace V2
 
 namespace V3 {
 bool createMeasureHandle(MemTabOwner& memTab, void*& handle, const mResolution& resolution)
 {
-    return createHandle<Variant::V3>(memTab, handle, resolution);
+    return createHandle<V3Adapter>(memTab, handle, resolution);
 }
 bool cloneMeasureHandle(MemTabOwner& memTab, void*& handle, const void* source, const mResolution& resolution)
 {
-    return cloneHandle<Variant::V3>(memTab, handle, source, resolution);
+    return cloneHandle<V3Adapter>(memTab, handle, source, resolution);
 }
 bool initMeasureCalibrationConfig(const TempInitParameters& parameters, void* handle)
 {
-    return initConfig<Variant::V3>(parameters, handle) == CalibrationSetup::Configured;
+    return initConfig<V3Adapter>(parameters, handle) == CalibrationSetup::Configured;
 }
 CalibrationSetup configureMeasureHandle(const TempInitParameters& parameters, void* handle)
 {
-    return initConfig<Variant::V3>(parameters, handle);
+    return initConfig<V3Adapter>(parameters, handle);
 }
 }  // namespace V3
 

@@ -20,9 +20,6 @@ int32_t convertSensorType(int32_t code);
 // (1/512 units). The index is not range-checked here.
 int32_t lensIndexFromZoom(int32_t opticalZoom);
 
-// The highest lens index that has a lens record in the calibration block.
-constexpr int32_t kMaxLensIndex = 4;
-
 // How far a handle's calibration set-up got. A refused calibration block
 // leaves a handle that cannot measure; a later refused key leaves the block
 // in place and the handle configured up to that key.

@@ -3,6 +3,7 @@
 
 #include <TavixSDK/CalculatorFactroy.h>
 
+#include "calculators/CalculatorKind.h"
 #include "calculators/Calculators.h"
 
 namespace TavixSDK {
@@ -11,12 +12,12 @@ namespace {
 template <class Source>
 ITempCalculator* make(const TempInitParameters& parameters, const Source& source)
 {
-    switch (static_cast<int32_t>(parameters.algoVersion)) {
-        case 2:
-        case 3: return new DecouplingCalculator(parameters, source);
-        case 5: return new IntegerCalculator(parameters, source);
-        default: return new ReductionismCalculator(parameters, source);  // 1, 4 and every other value
+    switch (calculatorKind(parameters.algoVersion)) {
+        case CalculatorKind::Decoupling: return new DecouplingCalculator(parameters, source);
+        case CalculatorKind::Integer: return new IntegerCalculator(parameters, source);
+        case CalculatorKind::Reductionism: break;
     }
+    return new ReductionismCalculator(parameters, source);
 }
 
 }  // namespace

@@ -9,20 +9,25 @@
 // Each calculator derives directly from ITempCalculator and holds its entity
 // (library handle, the handle's memory, the size-of-source-effect state and
 // its own DebugTool) through a shared pointer.
+//
+// The members are defined by role in CalculatorLife.inl (construction,
+// copies, frames, camera state, object parameters and queries),
+// CalculatorValues.inl (single values and the table) and
+// CalculatorMeasuring.inl (point lists), and instantiated once, for the
+// three calculators, in Calculators.cpp.
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <TavixSDK/ITempCalculator.h>
 #include <TavixSDK/TavixSDKTypes.h>
 
-#include "algorithm/MTLib.h"
 #include "calculators/Adapters.h"
 #include "calculators/CoreVariant.h"
 #include "frame/Buffers.h"
 #include "frame/DebugTool.h"
+#include "frame/Limits.h"
 
 namespace TavixSDK {
 
@@ -53,12 +58,26 @@ struct IntegerCalculatorEntity : CalculatorEntity<V3::SSECompensate> {};
 
 // ---- the differences ----
 
-struct ReductionismTraits {
+// What follows from the core variant alone.
+template <class C>
+struct VariantChoices {
+    using Core = C;
+    using Point = typename C::Point;
+    using TableEntry = typename C::TableEntry;
+    using Table = TableEntryLimits<TableEntry>;  // new-entry value and not-computed threshold
+
+    static constexpr bool kThousandths = !C::kFixed;           // keys in thousandths, else in 1/8192 units
+    static constexpr bool kSendsTempParamSecondary = !C::kFixed;  // the fixed core does not know key 62
+    static constexpr bool kExpertKeys = !C::kFixed;            // else handed to the core with each point
+    static constexpr bool kCreatesDebugTool = !C::kFixed;
+    static constexpr bool kPerPixelSse = !C::kFixed;           // per-pixel size-of-source-effect correction
+    static constexpr bool kScalesByFloatProcess = !C::kFixed;  // else entries are already 1/8192 degC
+    static constexpr bool kChecksFrameBeforePoints = !C::kFixed;  // "Raw is empty." before "Input points is empty."
+};
+
+struct ReductionismTraits : VariantChoices<FloatCore> {
     using Entity = ReductionismCalculatorEntity;
     using Sse = V1::SSECompensate;
-    using Core = FloatCore;
-    using Point = MT_POINT;
-    using TableEntry = float;  // degC
 
     static bool createMeasureHandle(MemTabOwner& m, void*& h, const mResolution& r) { return V1::createMeasureHandle(m, h, r); }
     static bool cloneMeasureHandle(MemTabOwner& m, void*& h, const void* s, const mResolution& r)
@@ -71,31 +90,16 @@ struct ReductionismTraits {
     }
     static int32_t process(void* h, int32_t mode, Point* point) { return MT_Process(h, mode, point); }
 
-    // Camera state and object parameters.
-    static constexpr bool kStoresModelFirst = false;   // stored only after every step passed
-    static constexpr bool kWritesDecoupling = false;   // baseGray / revise rates into interParam
-    static constexpr bool kThousandths = true;         // keys in thousandths (else 1/8192 units)
-    static constexpr bool kSendsKey62 = true;
-    static constexpr bool kExpertKeys = true;          // object parameters as keys 34, 19, 7
-    static constexpr bool kCreatesDebugTool = true;
-
-    // Gray-to-temperature table and measuring loop.
-    static constexpr TableEntry kNewEntry = -300.0f;
-    static constexpr TableEntry kComputedFrom = -273.15f;  // entry >= this counts as computed
-    static constexpr bool kPerPixelSse = true;             // per-pixel size-of-source-effect correction
-    static constexpr bool kScalesByFloatProcess = true;    // else entries are already 1/8192 degC
-    static constexpr bool kWarnsOnLastStatus = false;      // Warning when the last status is not 0
-    static constexpr bool kSpecialLogAppendsStatus = false;  // ",status" behind "MT code:"
-    static constexpr bool kChecksFrameBeforePoints = true;   // "Raw is empty." before "Input points is empty."
+    static constexpr bool kStoresModelFirst = false;           // stored only after every step passed
+    static constexpr bool kWritesDecoupling = false;           // baseGray / revise rates into interParam
+    static constexpr bool kWarnsOnLastStatus = false;          // Warning when the last status is not 0
+    static constexpr bool kSpecialLogAppendsStatus = false;    // ",status" behind "MT code:"
     static constexpr bool kPixelQueryClearsOnFailure = false;  // calculate at a pixel sets 0 first
 };
 
-struct DecouplingTraits {
+struct DecouplingTraits : VariantChoices<FloatCore> {
     using Entity = DecouplingCalculatorEntity;
     using Sse = V2::SSECompensate;
-    using Core = FloatCore;
-    using Point = MT_POINT;
-    using TableEntry = float;
 
     static bool createMeasureHandle(MemTabOwner& m, void*& h, const mResolution& r) { return V2::createMeasureHandle(m, h, r); }
     static bool cloneMeasureHandle(MemTabOwner& m, void*& h, const void* s, const mResolution& r)
@@ -110,27 +114,14 @@ struct DecouplingTraits {
 
     static constexpr bool kStoresModelFirst = true;
     static constexpr bool kWritesDecoupling = true;
-    static constexpr bool kThousandths = true;
-    static constexpr bool kSendsKey62 = true;
-    static constexpr bool kExpertKeys = true;
-    static constexpr bool kCreatesDebugTool = true;
-
-    static constexpr TableEntry kNewEntry = -300.0f;
-    static constexpr TableEntry kComputedFrom = -273.15f;
-    static constexpr bool kPerPixelSse = true;
-    static constexpr bool kScalesByFloatProcess = true;
     static constexpr bool kWarnsOnLastStatus = true;
     static constexpr bool kSpecialLogAppendsStatus = true;
-    static constexpr bool kChecksFrameBeforePoints = true;
     static constexpr bool kPixelQueryClearsOnFailure = true;
 };
 
-struct IntegerTraits {
+struct IntegerTraits : VariantChoices<FixedCore> {
     using Entity = IntegerCalculatorEntity;
     using Sse = V3::SSECompensate;
-    using Core = FixedCore;
-    using Point = MTI_POINT;
-    using TableEntry = int32_t;  // 1/8192 degC, truncated to 0.1 degC
 
     static bool createMeasureHandle(MemTabOwner& m, void*& h, const mResolution& r) { return V3::createMeasureHandle(m, h, r); }
     static bool cloneMeasureHandle(MemTabOwner& m, void*& h, const void* s, const mResolution& r)
@@ -145,18 +136,8 @@ struct IntegerTraits {
 
     static constexpr bool kStoresModelFirst = false;
     static constexpr bool kWritesDecoupling = false;
-    static constexpr bool kThousandths = false;
-    static constexpr bool kSendsKey62 = false;
-    static constexpr bool kExpertKeys = false;  // handed to the core with each point instead
-    static constexpr bool kCreatesDebugTool = false;
-
-    static constexpr TableEntry kNewEntry = -2457600;
-    static constexpr TableEntry kComputedFrom = -2237235;
-    static constexpr bool kPerPixelSse = false;
-    static constexpr bool kScalesByFloatProcess = false;
     static constexpr bool kWarnsOnLastStatus = true;
     static constexpr bool kSpecialLogAppendsStatus = false;
-    static constexpr bool kChecksFrameBeforePoints = false;
     static constexpr bool kPixelQueryClearsOnFailure = true;
 };
 
@@ -239,16 +220,8 @@ using ReductionismCalculator = TempCalculator<ReductionismTraits>;
 using DecouplingCalculator = TempCalculator<DecouplingTraits>;
 using IntegerCalculator = TempCalculator<IntegerTraits>;
 
-// Members are defined in several files, each instantiating its own for the
-// three calculators: TAVIX_FOR_EACH_CALCULATOR(MACRO) expands MACRO(Traits)
-// once per calculator.
-#define TAVIX_FOR_EACH_CALCULATOR(X) X(ReductionismTraits) X(DecouplingTraits) X(IntegerTraits)
-
-// The calibration version text ("V1.0.0.0 build191210") read at its fixed
-// character positions. False when a field holds no number.
-bool parseCalibVersion(const char* text, mVersion& version);
-// The same, returning the version (zeros where a field holds no number).
-mVersion parseCalibVersion(const char* text);
-mVersion parseCalibVersion(const std::string& text);
+extern template class TempCalculator<ReductionismTraits>;
+extern template class TempCalculator<DecouplingTraits>;
+extern template class TempCalculator<IntegerTraits>;
 
 }  // namespace TavixSDK

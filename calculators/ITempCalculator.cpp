@@ -1,11 +1,12 @@
 #define TAVIX_LOG_SOURCE "Calculators.cpp"
 // What every calculator shares: the stored description, state and frame, the
-// pixel lookup and the float-process rule.
+// pixel lookup, the float-process rule and the installed temperature table.
 
 #include <TavixSDK/ITempCalculator.h>
 
 #include "calculators/PointRecord.h"
 #include "frame/ErrorCodes.h"
+#include "frame/FramePixels.h"
 #include "frame/LastError.h"
 
 namespace TavixSDK {
@@ -70,17 +71,11 @@ ITempCalculator::FloatProcess ITempCalculator::tempAlgoVersion2FloatProcessType(
 bool ITempCalculator::gray(uint16_t& value, const Coordinate2D& position)
 {
     value = 0;
-    const uint8_t* frame = rawData.data.data.get();
     const uint64_t width = resolution.width;
-    if (frame == nullptr || width == 0) return false;
+    if (rawData.data.data == nullptr || width == 0) return false;
     // x is not compared with the width: a column past the row's end reads
     // into the next row, as long as it stays inside the buffer.
-    const uint64_t index = static_cast<uint64_t>(position.y) * width + position.x;
-    // index < size / 2 is 2 x index + 2 <= size without doubling an index
-    // that may exceed 2^63 (a huge width).
-    if (index >= rawData.data.size / 2) return false;
-    value = static_cast<uint16_t>(frame[2 * index] | (frame[2 * index + 1] << 8));
-    return true;
+    return grayAt(rawData, pixelIndex(position, width), value);
 }
 
 bool ITempCalculator::modelConfig(MeasureModelParameters& out)
@@ -107,5 +102,19 @@ int32_t ITempCalculator::tempTruncation(float temperature)
     // it saturates where a plain cast would be undefined.
     return measuring::toInterface(temperature, floatProcess);
 }
+
+// ---- installed gray-to-temperature table ----
+
+SharedBlock ITempCalculator::temperatureTable() const { return tempTable; }
+
+// Neither size nor content is checked here: a measuring call indexes only a
+// block of exactly 65536 bytes and uses a table of its own otherwise.
+bool ITempCalculator::setTemperatureTable(const SharedBlock& table)
+{
+    tempTable = table;
+    return true;
+}
+
+void ITempCalculator::clearTemperatureTable() { tempTable = SharedBlock{}; }
 
 }  // namespace TavixSDK

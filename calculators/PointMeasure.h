@@ -15,21 +15,20 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
 #include "calculators/Calculators.h"
 #include "calculators/PointRecord.h"
 #include "calculators/ScratchTable.h"
+#include "frame/FramePixels.h"
+#include "frame/Limits.h"
 
 namespace TavixSDK {
 namespace measuring {
 
-constexpr uint32_t kTableEntries = 16384;
-constexpr uint64_t kTableBytes = 65536;
-
-template <class Traits>
-constexpr bool kFixedVariant = std::is_same_v<typename Traits::Point, MTI_POINT>;
+// The divisor of the per-pixel correction is never exactly its factor: the
+// float epsilon, 2^-23, is always added.
+constexpr float kFloatEpsilon = std::numeric_limits<float>::epsilon();
 
 // What a measuring call is asked for: a list form (out set) or the
 // single-pixel query (single set), with or without the statistics.
@@ -78,7 +77,7 @@ struct ScratchView {
     Entry read(uint32_t gray) const
     {
         const Entry* entry = table->find(gray);
-        return entry != nullptr ? *entry : Traits::kNewEntry;
+        return entry != nullptr ? *entry : Traits::Table::kNew;
     }
     void write(uint32_t gray, Entry entry) { table->write(gray, entry); }
 };
@@ -120,13 +119,6 @@ struct Extremes {
     uint64_t graySum = 0;
 };
 
-inline uint32_t readGray(const uint8_t* grays, uint64_t index)
-{
-    uint16_t g;
-    std::memcpy(&g, grays + 2 * index, sizeof g);
-    return g;
-}
-
 // A map entry that is not a positive finite factor (the map starts zeroed,
 // and stays so when the compensation's set-up failed) counts as 1.0.
 inline float factorAt(const float* map, uint64_t index)
@@ -159,7 +151,7 @@ template <class Traits, class View>
 inline typename Traits::TableEntry tableEntry(MeasuringCall<Traits>& call, View table, uint32_t gray)
 {
     typename Traits::TableEntry entry = table.read(gray);
-    if (!(entry >= Traits::kComputedFrom)) entry = fillEntry(call, table, gray);
+    if (!(entry >= Traits::Table::kComputedFrom)) entry = fillEntry(call, table, gray);
     return entry;
 }
 
@@ -172,9 +164,9 @@ template <class Traits, class View, bool Truncated, Correction Corr>
 [[gnu::noinline]] int32_t memoMiss(MeasuringCall<Traits>& call, View table, const FrameView& frame, uint32_t gray,
                                    uint64_t index)
 {
-    const bool narrow = gray < kTableEntries;
+    const bool narrow = gray < limits::kTableEntries;
     float c = narrow ? tableEntry(call, table, gray) : convertWide(call, gray);
-    bool byGray = narrow && c >= Traits::kComputedFrom;
+    bool byGray = narrow && c >= Traits::Table::kComputedFrom;
     if constexpr (Corr != Correction::None) {
         const bool nearAmbient = std::fabs(c - frame.ambient) <= 15.0f;
         float base = 1.0f;
@@ -184,7 +176,7 @@ template <class Traits, class View, bool Truncated, Correction Corr>
                 byGray = false;
             }
         }
-        c = c / (base + kTwoToMinus23);
+        c = c / (base + kFloatEpsilon);
     }
     const int32_t t = toInterface<Truncated>(c);
     if (byGray) frame.memo->write(gray, t);
@@ -206,14 +198,14 @@ void measureLoop(MeasuringCall<Traits>& call, View table, const FrameView& frame
     Extremes e = ext;
     for (size_t i = 0; i < count; ++i) {
         const Coordinate2D p = points[i];
-        const uint64_t index = static_cast<uint64_t>(p.y) * width + p.x;
-        const uint32_t g = readGray(grays, index);
+        const uint64_t index = pixelIndex(p, width);
+        const uint32_t g = grayAt(grays, index);
         int32_t t;
-        if constexpr (kFixedVariant<Traits>) {
+        if constexpr (Traits::Core::kFixed) {
             // The entry is the result.
-            t = g < kTableEntries ? tableEntry(call, table, g) : convertWide(call, g);
+            t = g < limits::kTableEntries ? tableEntry(call, table, g) : convertWide(call, g);
         } else {
-            const int32_t* known = g < kTableEntries ? memo.find(g) : nullptr;
+            const int32_t* known = g < limits::kTableEntries ? memo.find(g) : nullptr;
             t = known != nullptr ? *known : memoMiss<Traits, View, Truncated, Corr>(call, table, frame, g, index);
         }
         out[i].position = p;
@@ -285,7 +277,7 @@ inline bool pointsInFrame(const RawDataInfo& frame, const Coordinate2D* points, 
 {
     const uint64_t width = frame.resolution.width;
     const uint64_t height = frame.resolution.height;
-    if (frame.data.size / 2 / width < height) return false;
+    if (grayCount(frame) / width < height) return false;
     uint32_t outside = 0;
     for (size_t i = 0; i < count; ++i) {
         outside |= static_cast<uint32_t>(points[i].x >= width) | static_cast<uint32_t>(points[i].y >= height);

@@ -12,20 +12,20 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 
 #include <TavixSDK/ITempCalculator.h>
 #include <TavixSDK/TavixSDKTypes.h>
 
 #include "algorithm/MTLib.h"
+#include "calculators/CoreVariant.h"
+#include "frame/Units.h"
 
 namespace TavixSDK {
 namespace measuring {
 
-constexpr float kInv8192 = 0.0001220703125f;      // 1/8192
-constexpr float kInv65536 = 1.52587890625e-05f;   // 1/65536
-constexpr float kInv64 = 0.015625f;               // 1/64
-constexpr float kTwoToMinus23 = 1.1920928955078125e-07f;
+// The fixed-point core's temperatures: 1/64 degC out, 1/256 degC in.
+constexpr float kFixedDegreesPerUnit = 0.015625f;  // 2^-6
+constexpr float kFixedInputUnitsPerDegree = 256.0f;
 
 inline int32_t truncSat(float v)
 {
@@ -39,7 +39,7 @@ template <bool Truncated>
 inline int32_t toInterface(float t)
 {
     if constexpr (Truncated) t = static_cast<float>(truncSat(t * 10.0f)) / 10.0f;
-    return truncSat(t * 8192.0f);
+    return truncSat(t * units::kUnitsPerDegree);
 }
 
 inline int32_t toInterface(float t, ITempCalculator::FloatProcess floatProcess)
@@ -51,8 +51,8 @@ inline int32_t toInterface(float t, ITempCalculator::FloatProcess floatProcess)
 // toward zero to 0.1 degC, then 1/8192 degC. -17481 gives -2237235.
 inline int32_t fixedEntry(int32_t coreTemperature)
 {
-    const int32_t tenths = truncSat(static_cast<float>(coreTemperature) * kInv64 * 10.0f);
-    return truncSat(static_cast<float>(tenths) / 10.0f * 8192.0f);
+    const int32_t tenths = truncSat(static_cast<float>(coreTemperature) * kFixedDegreesPerUnit * 10.0f);
+    return truncSat(static_cast<float>(tenths) / 10.0f * units::kUnitsPerDegree);
 }
 
 // Object parameters of a floating-point record: emissivity rounded to a
@@ -62,16 +62,16 @@ inline int32_t fixedEntry(int32_t coreTemperature)
 inline MT_POINT floatRecord(const MeasureExpertParameters& expert)
 {
     MT_POINT record{};
-    float emiss = static_cast<float>(expert.emissivity) * kInv65536;
+    float emiss = static_cast<float>(expert.emissivity) * units::kEmissivityPerUnit;
     emiss = emiss * 100.0f;
     emiss = emiss / 100.0f;
     if (emiss > 1.0f) emiss = 1.0f;
-    emiss = std::round(emiss * 1000.0f) / 1000.0f;
+    emiss = std::round(emiss * units::kThousandths) / units::kThousandths;
     record.emiss = emiss;
-    float refTemp = static_cast<float>(expert.reflectedTemperature) * kInv8192;
+    float refTemp = static_cast<float>(expert.reflectedTemperature) * units::kDegreesPerUnit;
     refTemp = refTemp * 10.0f;
     record.refTemp = refTemp / 10.0f;
-    float distance = static_cast<float>(expert.distance) * kInv8192;
+    float distance = static_cast<float>(expert.distance) * units::kMetresPerUnit;
     distance = distance * 10.0f;
     record.distance = distance / 10.0f;
     return record;
@@ -82,7 +82,7 @@ inline MT_POINT floatRecord(const MeasureExpertParameters& expert)
 // wrapping to a valid emissivity (589824 would arrive as 8192, 1.0).
 inline uint16_t fixedEmissivity(uint32_t emissivity)
 {
-    const uint32_t q13 = emissivity >> 3;
+    const uint32_t q13 = emissivity >> units::kEmissivityToQ13Shift;
     return static_cast<uint16_t>(q13 > 0xFFFFu ? 0xFFFFu : q13);
 }
 
@@ -102,11 +102,11 @@ inline MTI_POINT fixedRecord(const MeasureExpertParameters& expert)
     return record;
 }
 
-// The record of the calculator's kind, from the stored object parameters.
-template <class Point>
-inline Point pointRecord(const MeasureExpertParameters& expert)
+// The record of the core's kind, from the stored object parameters.
+template <class Core>
+inline typename Core::Point pointRecord(const MeasureExpertParameters& expert)
 {
-    if constexpr (std::is_same_v<Point, MTI_POINT>) {
+    if constexpr (Core::kFixed) {
         return fixedRecord(expert);
     } else {
         return floatRecord(expert);
@@ -116,7 +116,7 @@ inline Point pointRecord(const MeasureExpertParameters& expert)
 // 1/8192 degC to the fixed-point core's temperature input, 1/256 degC.
 inline int32_t fixedTemperatureInput(int32_t temperature)
 {
-    return truncSat(static_cast<float>(temperature) * kInv8192 * 256.0f);
+    return truncSat(static_cast<float>(temperature) * units::kDegreesPerUnit * kFixedInputUnitsPerDegree);
 }
 
 }  // namespace measuring

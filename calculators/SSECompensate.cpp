@@ -5,18 +5,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "algorithm/MTLib.h"
 #include "calculators/Adapters.h"
 #include "calculators/CoreVariant.h"
-#include "calculators/LensRangeRecord.h"
 #include "frame/ErrorCodes.h"
+#include "frame/FramePixels.h"
 #include "frame/LastError.h"
 
 namespace TavixSDK {
 namespace {
-
-constexpr float kSseDiameterFloor = 1.1920929e-7f;  // 2^-23
 
 // The frame must fill the work block exactly: target sizing reads
 // width x height gray values of the calculator's resolution from it.
@@ -36,9 +35,9 @@ bool initState(SharedBlock& workBlock, const TempInitParameters& parameters, con
                void* handle, bool regionFactors)
 {
     bool sent = handle != nullptr &&
-                sendKey<Core>(handle, ConfigKey::kSseEnabled, static_cast<int32_t>(parameters.sseEnabled)) == MT_OK;
+                sendKey<Core>(handle, mt_key::kSseCompFlag, static_cast<int32_t>(parameters.sseEnabled)) == MT_OK;
     if (sent && regionFactors) {
-        sent = sendKey<Core>(handle, ConfigKey::kFsMapFlag, parameters.sseEnabled != 0 ? 1 : 0) == MT_OK;
+        sent = sendKey<Core>(handle, mt_key::kFsMapFlag, parameters.sseEnabled != 0 ? 1 : 0) == MT_OK;
     }
     if (!sent) {
         TAVIX_RAISE_MSG(ErrorCode::kSseFailed, ErrorText::kSseFlagSetFailed);
@@ -54,7 +53,7 @@ bool prepareFloat(const SharedBlock& workBlock, const RawDataInfo& frame, void* 
 
     MT_SSE_FRAME record;
     std::memset(&record, 0, sizeof(record));
-    record.frame = reinterpret_cast<const uint16_t*>(frame.data.data.get());
+    record.frame = grayWords(frame);
     record.workBuffer = workBlock.data.get();
     record.one = 1.0f;
     record.two = 2.0f;
@@ -67,11 +66,9 @@ bool prepareFloat(const SharedBlock& workBlock, const RawDataInfo& frame, void* 
         TAVIX_RAISE_MSG(ErrorCode::kSseFailed, ErrorText::kSsePrepareFailed);
         return false;
     }
-    auto* h = static_cast<MT_HANDLE*>(handle);
-    std::memcpy(&h->sseFrame, &record, sizeof(record));
-    FloatCore::touch(handle);
-
-    if (h->sseCompFlag != 1 || !(measuring::currentCalibObjDiameter(h) > kSseDiameterFloor)) return true;
+    FloatCore::writeSseFrame(handle, record);
+    const auto* h = static_cast<const MT_HANDLE*>(handle);
+    if (h->sseCompFlag != 1 || !(FloatCore::calibObjDiameter(h) > std::numeric_limits<float>::epsilon())) return true;
 
     if (MT_TargetSizeCal(handle) != MT_OK) {
         TAVIX_RAISE_MSG(ErrorCode::kSseFailed, ErrorText::kSsePrepareFailed);
@@ -85,10 +82,7 @@ bool prepareFloat(const SharedBlock& workBlock, const RawDataInfo& frame, void* 
         TAVIX_RAISE_MSG(ErrorCode::kSseFailed, ErrorText::kSsePrepareFailed);
         return false;
     }
-    if (h->fsMap != nullptr) {
-        h->fsMap[0] = factor;
-        FloatCore::touch(handle);
-    }
+    FloatCore::writeFactor(handle, 0, factor);
     std::memcpy(&record, &h->sseFrame, sizeof(record));
     if (h->debugLevel <= 2) {
         std::printf("MT_SetConfig MT_LIVBODY_ENABLED : preObjDiameter = %.2f\n",

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "frame/Limits.h"
+
 namespace TavixSDK {
 namespace measuring {
 
@@ -19,7 +21,7 @@ namespace measuring {
 template <class Entry, class Tag = void>
 class ScratchTable {
 public:
-    static constexpr uint32_t kEntries = 16384;
+    static constexpr uint32_t kEntries = limits::kTableEntries;
 
     // The calling thread's table, made on its first query.
     static ScratchTable& forThisThread()

@@ -18,15 +18,11 @@ set(_sdk_sources
   ${PROJECT_SOURCE_DIR}/regions/RegionFactory.cpp
   ${PROJECT_SOURCE_DIR}/calculators/Adapters.cpp
   ${PROJECT_SOURCE_DIR}/calculators/CalculatorFactroy.cpp
-  ${PROJECT_SOURCE_DIR}/calculators/CalculatorInputs.cpp
-  ${PROJECT_SOURCE_DIR}/calculators/CalculatorLifecycle.cpp
-  ${PROJECT_SOURCE_DIR}/calculators/CalculatorQueries.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/Calculators.cpp
+  ${PROJECT_SOURCE_DIR}/calculators/CalibVersion.cpp
   ${PROJECT_SOURCE_DIR}/calculators/ITempCalculator.cpp
   ${PROJECT_SOURCE_DIR}/calculators/ITempCalculatorMeasuring.cpp
-  ${PROJECT_SOURCE_DIR}/calculators/Measuring.cpp
   ${PROJECT_SOURCE_DIR}/calculators/SSECompensate.cpp
-  ${PROJECT_SOURCE_DIR}/calculators/SingleValue.cpp
-  ${PROJECT_SOURCE_DIR}/calculators/TemperatureTable.cpp
   ${PROJECT_SOURCE_DIR}/api/GrayCalculator.cpp
   ${PROJECT_SOURCE_DIR}/api/PluginLoader.cpp
   ${PROJECT_SOURCE_DIR}/api/TavixTA.cpp

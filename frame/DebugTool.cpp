@@ -2,6 +2,7 @@
 
 #include "frame/DebugTool.h"
 #include "frame/FixedText.h"
+#include "frame/Units.h"
 
 #include <sys/stat.h>
 
@@ -42,7 +43,7 @@ void DebugTool::writeBinary(const uint8_t* data, uint64_t size, const std::strin
 // comma, say) never reaches the dump.
 std::string DebugTool::fixedText(int32_t value)
 {
-    return TavixSDK::fixedText(static_cast<double>(static_cast<float>(value) * (1.0f / 8192.0f)));
+    return TavixSDK::fixedText(static_cast<double>(static_cast<float>(value) * units::kDegreesPerUnit));
 }
 
 void DebugTool::dumpEnvironment(const MeasureModelParameters& m, const std::string& fileName)

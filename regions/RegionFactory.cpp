@@ -1,6 +1,7 @@
 #include <TavixSDK/RegionFactory.h>
 
 #include "regions/RegionCache.h"
+#include "regions/RuleType.h"
 
 namespace TavixSDK {
 
@@ -48,29 +49,29 @@ std::shared_ptr<Region> RegionFactory::create(const RuleBaseInfo& rule)
     const std::vector<Coordinate2D>& pts = rule.points;
     const size_t n = pts.size();
     switch (rule.type) {
-    case 1:  // full frame: the rule's two points give the rectangle
-    case 4:
+    case kRuleFullFrame:
+    case kRuleRectangle:
         if (n >= 2)
             return std::make_shared<RectRegion>(Rectangle{pts[0], pts[1]});
         break;
-    case 2:
+    case kRulePoint:
         if (n >= 1)
             return std::make_shared<PointRegion>(pts[0]);
         break;
-    case 3:
+    case kRuleLine:
         if (n >= 2)
             return std::make_shared<LineRegion>(pts[0], pts[1]);
         break;
-    case 5:
+    case kRulePolygon:
         if (n >= 3)
             return std::make_shared<PolygonRegion>(pts);
         break;
-    case 6:
-    case 7:
+    case kRuleEllipse:
+    case kRuleEllipseToo:
         if (n >= 2)
             return std::make_shared<EllipseRegion>(Rectangle{pts[0], pts[1]});
         break;
-    case 8:
+    case kRulePolyline:
         if (n >= 2)
             return std::make_shared<FoldLineRegion>(pts);
         break;

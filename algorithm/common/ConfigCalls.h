@@ -7,14 +7,38 @@
 #include <type_traits>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/MTLib.h"
 #include "algorithm/common/AutoGain.h"
 #include "algorithm/common/CalibRecord.h"
-#include "algorithm/common/ConfigKeys.h"
 #include "algorithm/common/Constants.h"
 #include "algorithm/common/HandleSetup.h"
 
 namespace mt_common {
+
+// The work regions keep their create-time size: a frame may shrink but not grow.
+template <class Handle>
+bool fitsCreateFrame(const Handle* h, uint32_t width, uint32_t height)
+{
+    return static_cast<uint64_t>(width) * height <= static_cast<uint64_t>(h->createWidth) * h->createHeight;
+}
+
+// The key checks that read the handle and are the same for both handle
+// types: the measuring point and the frame size. For those keys it stores in
+// *ok whether `v` is acceptable and returns true; for every other key it
+// returns false and leaves *ok.
+template <class Handle>
+bool checkFrameKey(const Handle* h, uint32_t key, int32_t v, bool* ok)
+{
+    switch (key) {
+        case mt_key::kPointX: *ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->width) - 1; return true;
+        case mt_key::kPointY: *ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->height) - 1; return true;
+        case mt_key::kWidth: *ok = v >= mt_common::kMinFrameSide && fitsCreateFrame(h, static_cast<uint32_t>(v), h->height); return true;
+        case mt_key::kHeight: *ok = v >= mt_common::kMinFrameSide && fitsCreateFrame(h, h->width, static_cast<uint32_t>(v)); return true;
+        default: return false;
+    }
+}
+
 
 // Check: -21 for a null argument, -18 for a key the variant does not know,
 // else 0 or -19 from the frame-key rule or the variant's range.
@@ -103,7 +127,7 @@ bool applyStoredKey(Handle* h, uint32_t key, int32_t v)
     switch (key) {
         case mt_key::kRange: store(h->rangeIndex); return true;
         case mt_key::kLensType: store(h->lensType); return true;
-        case mt_key::kCfgParam14: store(h->cfgParam14); return true;
+        case mt_key::kTempParamPrimary: store(h->cfgParam14); return true;
         case mt_key::kSensorType: store(h->sensorType); return true;
         case mt_key::kFrameFlag1: store(h->frameFlag1); return true;
         case mt_key::kFrameFlag2: store(h->frameFlag2); return true;
@@ -133,7 +157,7 @@ bool reportStoredKey(const Handle* h, uint32_t key, int32_t* out)
         case mt_key::kGain: report(h->gain); return true;
         case mt_key::kRange: report(h->rangeIndex); return true;
         case mt_key::kLensType: report(h->lensType); return true;
-        case mt_key::kCfgParam14: report(h->cfgParam14); return true;
+        case mt_key::kTempParamPrimary: report(h->cfgParam14); return true;
         case mt_key::kSensorType: report(h->sensorType); return true;
         case mt_key::kFrameFlag1: report(h->frameFlag1); return true;
         case mt_key::kFrameFlag2: report(h->frameFlag2); return true;

@@ -1,11 +1,6 @@
 #pragma once
-// Calibration record selection shared by both handle types.
-//
-// The block holds records for lenses 0..4, ranges 0..4 and gains 0..4 only.
-// Keys 11, 12 and 13 are range-checked by the check call but stored unchecked by
-// the set call, so a handle may carry a larger index; every record lookup
-// goes through these helpers and treats such an index as 0, so that none
-// reads past the block.
+// Calibration record selection by a handle's lens, range and gain, shared by
+// both handle types; the index rule is the block's (algorithm/CalibLayout.h).
 
 #include <cstdint>
 
@@ -13,24 +8,24 @@
 
 namespace mt_common {
 
-constexpr uint32_t kLastRecordIndex = 4;
+using mt_calib::kLastRecordIndex;
 
 template <class Handle>
 inline uint32_t lensIndex(const Handle* handle)
 {
-    return handle->lensType > kLastRecordIndex ? 0u : handle->lensType;
+    return mt_calib::recordIndex(handle->lensType);
 }
 
 template <class Handle>
 inline uint32_t rangeIndex(const Handle* handle)
 {
-    return handle->rangeIndex > kLastRecordIndex ? 0u : handle->rangeIndex;
+    return mt_calib::recordIndex(handle->rangeIndex);
 }
 
 template <class Handle>
 inline uint32_t gainIndex(const Handle* handle)
 {
-    return handle->gain > kLastRecordIndex ? 0u : handle->gain;
+    return mt_calib::recordIndex(handle->gain);
 }
 
 // Whether range and gain both name records of the block. The conversions and
@@ -46,8 +41,7 @@ inline bool selectorsInBlock(const Handle* handle)
 template <class Handle>
 inline uint32_t lensRangeRecordOffset(const Handle* handle)
 {
-    return mt_calib::kLensRangeRecord +
-           mt_calib::kLensRangeRecordStride * mt_calib::indexP(lensIndex(handle), rangeIndex(handle));
+    return mt_calib::lensRangeRecordOffset(handle->lensType, handle->rangeIndex);
 }
 
 }  // namespace mt_common

@@ -5,7 +5,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/ConfigCalls.h"
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/common/Constants.h"
 #include "algorithm/common/IntMath.h"
 #include "algorithm/common/Truncate.h"

@@ -5,7 +5,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/common/ConfigCalls.h"
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/common/Constants.h"
 #include "algorithm/common/Truncate.h"
 #include "algorithm/float/Handle.h"
@@ -130,7 +130,7 @@ bool applyKey(MT_HANDLE* h, uint32_t key, int32_t v)
         case kSseApplies: break;
         case kHighTempCalibFlag: h->highTempCalibFlag = static_cast<uint32_t>(v); break;
         case kIntTempInputFlag: h->intTempInputFlag = static_cast<uint8_t>(v); break;
-        case kCfgParam62: h->cfgParam62 = static_cast<uint8_t>(v); break;
+        case kTempParamSecondary: h->cfgParam62 = static_cast<uint8_t>(v); break;
         default: return mt_common::applyStoredKey(h, key, v);
     }
     return true;
@@ -188,7 +188,7 @@ bool reportKey(const MT_HANDLE* h, uint32_t key, int32_t* value)
         }
         case kHighTempCalibFlag: out = static_cast<int32_t>(h->highTempCalibFlag); break;
         case kIntTempInputFlag: out = h->intTempInputFlag; break;
-        case kCfgParam62: out = h->cfgParam62; break;
+        case kTempParamSecondary: out = h->cfgParam62; break;
         case kThermalShockStartFlag: out = static_cast<int32_t>(h->thermalShock_startFlag); break;
         case kThermalShockDiffGray: out = h->thermalShockDiffGray; break;
         case kCalibByte14157: out = mt_calib::read<uint8_t>(h->calibParam, mt_calib::kByte14157); break;

@@ -8,6 +8,6 @@
 namespace mt_float {
 
 // The three calls are MT_CheckConfig, MT_SetConfig and MT_GetConfig
-// (MTLib.h); the keys are named in common/ConfigKeys.h.
+// (MTLib.h); the keys are named in algorithm/ConfigKeys.h.
 
 }  // namespace mt_float

@@ -16,6 +16,7 @@
 #include <TavixSDK/CalculatorFactroy.h>
 #include <TavixSDK/TavixTA.h>
 
+#include "calculators/CalibVersion.h"
 #include "calculators/Calculators.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
 #include "tests/support/CalibBuilder.h"

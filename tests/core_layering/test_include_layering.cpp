@@ -1,7 +1,8 @@
 // The measurement core's include graph: each stage file uses only lower
 // stages (no cycle between modules, a module being a header and its source),
 // the fixed-point variant includes nothing of the floating-point one, and
-// the shared code in common/ nothing of either.
+// the shared code in common/ nothing of either (only its own and the core's
+// public headers, those directly in algorithm/).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,8 +97,9 @@ TEST(CoreLayering, VariantsAndCommonCodeIncludeOnlyTheirOwnOrShared)
                 EXPECT_NE(d.rfind("algorithm/fixed/", 0), 0u) << module << " includes " << d;
             }
             if (module.rfind("algorithm/common/", 0) == 0) {
-                EXPECT_TRUE(d.rfind("algorithm/common/", 0) == 0 || d == "algorithm/MTLib" || d == "algorithm/CalibLayout")
-                    << module << " includes " << d;
+                // Its own folder, or the core's public headers directly in algorithm/.
+                const bool publicHeader = d.find('/', std::string("algorithm/").size()) == std::string::npos;
+                EXPECT_TRUE(d.rfind("algorithm/common/", 0) == 0 || publicHeader) << module << " includes " << d;
             }
         }
     }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/float/Handle.h"
 #include "algorithm/fixed/Handle.h"
 #include "tests/support/CameraHandles.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/fixed/Handle.h"
 #include "tests/support/CameraHandles.h"

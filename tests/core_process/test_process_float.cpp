@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 #include "tests/support/CameraHandles.h"
 #include "tests/support/Capture.h"
 

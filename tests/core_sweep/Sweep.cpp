@@ -1,7 +1,7 @@
 // The scenarios of the sweep. Everything is deterministic: the random
 // configurations come from a fixed-seed splitmix64 generator, never from the
 // standard distributions (whose output differs between libraries).
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 #include "tests/core_sweep/Sweep.h"
 
 #include <algorithm>

@@ -319,7 +319,7 @@ TEST(PointMeasure, CorrectionDividesByTheFactorPlusTwoToMinus23)
         // Key 5's 23000 milli-degrees arrive a step above 23.0; exactly 23.0
         // puts 8.0 and 38.0 on the 15 degC limit.
         h->envParam.atmTemp = 23.0f;
-        FloatCore::touch(h);
+        ++h->stateEpoch;  // direct writes: the core recomputes what it derived
         std::vector<MeasurementPoint> out;
         ASSERT_TRUE(c->measure(out, firstPixels(std::size(cases))));
         for (size_t i = 0; i < std::size(cases); ++i) {
@@ -400,7 +400,7 @@ TEST(PointMeasure, AFrameOfAnotherSizeTakesTheFactorOneEverywhere)
         const mResolution smaller{320, 256};
         ASSERT_TRUE(c->changeSrc(frameWith({400, 400}, 400, smaller)));
         for (uint32_t i = 0; i < 640 * 512; ++i) h->fsMap[i] = 1.02f;
-        FloatCore::touch(h);
+        ++h->stateEpoch;
         std::vector<MeasurementPoint> out;
         ASSERT_TRUE(c->measure(out, {{0, 0}, {319, 255}}));
         for (const MeasurementPoint& p : out) EXPECT_EQ(p.temperature, interfaceValue(60.0f / (1.0f + kEps), k.truncated));
@@ -722,10 +722,10 @@ TEST(SpecialPoints, DecouplingAppendsTheLastStatusToItsFailure)
         // before converting, so the record's status stays 0.
         if (k.fixed) {
             fixedHandleOf(c.get())->rangeIndex = 7;
-            FixedCore::touch(handleOf(c.get()));
+            ++fixedHandleOf(c.get())->stateEpoch;
         } else {
             floatHandleOf(c.get())->rangeIndex = 7;
-            FloatCore::touch(handleOf(c.get()));
+            ++floatHandleOf(c.get())->stateEpoch;
         }
         LogCapture log;
         std::vector<MeasurementPoint> out;

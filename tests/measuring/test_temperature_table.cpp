@@ -159,16 +159,16 @@ void holdBaseGray(ITempCalculator* c, bool hold)
 {
     void* h = handleOf(c);
     if (dynamic_cast<IntegerCalculator*>(c) != nullptr) {
-        ASSERT_EQ(sendKey<FixedCore>(h, 22, hold ? 2 : 0), 0);
+        ASSERT_EQ(sendKey<FixedCore>(h, mt_key::kBaseGrayMode, hold ? 2 : 0), 0);
         if (hold) fixedHandleOf(c)->curBaseGray = 9000;
-        FixedCore::touch(h);
+        ++fixedHandleOf(c)->stateEpoch;  // a direct write: the core recomputes what it derived
     } else {
-        ASSERT_EQ(sendKey<FloatCore>(h, 22, hold ? 1 : 0), 0);
+        ASSERT_EQ(sendKey<FloatCore>(h, mt_key::kBaseGrayMode, hold ? 1 : 0), 0);
         if (hold) floatHandleOf(c)->curBaseGray = 9000;
         if (dynamic_cast<DecouplingCalculator*>(c) != nullptr) {
             floatHandleOf(c)->interParam[0] = hold ? 9000 : camera::kSentBaseGray[0];
         }
-        FloatCore::touch(h);
+        ++floatHandleOf(c)->stateEpoch;
     }
 }
 

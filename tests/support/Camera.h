@@ -22,7 +22,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
-#include "algorithm/common/ConfigKeys.h"
+#include "algorithm/ConfigKeys.h"
 
 namespace tavix_test {
 namespace camera {

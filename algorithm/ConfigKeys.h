@@ -1,15 +1,12 @@
 #pragma once
-// The configuration keys of both variants, by name, and the key checks that
-// read the handle and are the same for both handle types: the measuring
-// point and the frame size.
+// The configuration keys of both variants, by name: the one vocabulary of the
+// core, the calculators, the report writer and the tests.
 //
 // A key's number is its identity on the interface; the names follow the
 // handle field each key writes (or reports). Keys 31 to 68 that only one
 // variant knows are marked.
 
 #include <cstdint>
-
-#include "algorithm/common/Constants.h"
 
 namespace mt_key {
 
@@ -27,7 +24,7 @@ enum ConfigKey : uint32_t {
     kGain = 11,
     kRange = 12,
     kLensType = 13,
-    kCfgParam14 = 14,
+    kTempParamPrimary = 14,  // stored and reported only; every camera state sends 0 first
     kSensorType = 15,
     kSensorTemp5 = 16,
     kFrameFlag1 = 17,
@@ -75,7 +72,7 @@ enum ConfigKey : uint32_t {
     kSseApplies = 59,        // reported: the lens-range record's object diameter is usable
     kHighTempCalibFlag = 60,
     kIntTempInputFlag = 61,
-    kCfgParam62 = 62,
+    kTempParamSecondary = 62,  // float only; stored and reported only; camera states send 1 after key 14
     kThermalShockStartFlag = 64,  // reported only
     kThermalShockDiffGray = 65,   // reported only
     kCalibByte14157 = 66,         // reported only
@@ -84,34 +81,8 @@ enum ConfigKey : uint32_t {
 };
 
 // The largest key number of each call.
-constexpr uint32_t kLastFloatSetKey = kCfgParam62;
+constexpr uint32_t kLastFloatSetKey = kTempParamSecondary;
 constexpr uint32_t kLastFloatGetKey = kCalibByte14157;
 constexpr uint32_t kLastFixedKey = kDistTempCompAvailable;
 
 }  // namespace mt_key
-
-namespace mt_common {
-
-// The work regions keep their create-time size: a frame may shrink but not grow.
-template <class Handle>
-bool fitsCreateFrame(const Handle* h, uint32_t width, uint32_t height)
-{
-    return static_cast<uint64_t>(width) * height <= static_cast<uint64_t>(h->createWidth) * h->createHeight;
-}
-
-// For the measuring point and the frame size stores in *ok whether `v` is
-// acceptable and returns true; returns false (and leaves *ok) for every
-// other key.
-template <class Handle>
-bool checkFrameKey(const Handle* h, uint32_t key, int32_t v, bool* ok)
-{
-    switch (key) {
-        case mt_key::kPointX: *ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->width) - 1; return true;
-        case mt_key::kPointY: *ok = v >= 0 && static_cast<int64_t>(v) <= static_cast<int64_t>(h->height) - 1; return true;
-        case mt_key::kWidth: *ok = v >= mt_common::kMinFrameSide && fitsCreateFrame(h, static_cast<uint32_t>(v), h->height); return true;
-        case mt_key::kHeight: *ok = v >= mt_common::kMinFrameSide && fitsCreateFrame(h, h->width, static_cast<uint32_t>(v)); return true;
-        default: return false;
-    }
-}
-
-}  // namespace mt_common

@@ -1,13 +1,20 @@
-#define TAVIX_LOG_SOURCE "Calculators.cpp"
-// One gray value to a temperature and one temperature to a gray value: one
-// point record, one library call, no frame and no table. A calculator
-// without a handle passes the null handle on and fails with the library's
-// -21.
+// TempCalculator's single values and table: one gray value to a temperature
+// and one temperature to a gray value (one point record, one library call,
+// no frame and no table), and a new gray-to-temperature table. Included
+// once, by Calculators.cpp.
+//
+// A calculator without a handle passes the null handle on to the core and
+// fails with its -21.
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "calculators/Calculators.h"
 #include "calculators/MeasureLog.h"
-#include "calculators/PointMeasure.h"
 #include "calculators/PointRecord.h"
+#include "frame/Limits.h"
+#include "frame/Units.h"
 
 namespace TavixSDK {
 
@@ -16,10 +23,10 @@ bool TempCalculator<Traits>::calculate(int32_t& temperature, const uint16_t gray
 {
     temperature = 0;
     if (refuseUncalibrated()) return false;
-    auto record = measuring::pointRecord<typename Traits::Point>(expertParameters);
+    auto record = measuring::pointRecord<Core>(expertParameters);
     record.gray = gray;
     const int32_t result = Traits::process(libraryHandle(), 0, &record);
-    if constexpr (!measuring::kFixedVariant<Traits>) {
+    if constexpr (!Core::kFixed) {
         // Whatever the record holds, also after a failure (0.0 when the
         // library left it alone).
         temperature = measuring::toInterface(record.temperature, floatProcess);
@@ -29,7 +36,7 @@ bool TempCalculator<Traits>::calculate(int32_t& temperature, const uint16_t gray
         return false;
     }
     if (record.status != 0) measuring::warnNotReliable(record.status);
-    if constexpr (measuring::kFixedVariant<Traits>) temperature = measuring::fixedEntry(record.temperature);
+    if constexpr (Core::kFixed) temperature = measuring::fixedEntry(record.temperature);
     return true;
 }
 
@@ -38,11 +45,11 @@ bool TempCalculator<Traits>::gray(uint16_t& value, const int32_t temperature)
 {
     value = 0;
     if (refuseUncalibrated()) return false;
-    auto record = measuring::pointRecord<typename Traits::Point>(expertParameters);
-    if constexpr (measuring::kFixedVariant<Traits>) {
+    auto record = measuring::pointRecord<Core>(expertParameters);
+    if constexpr (Core::kFixed) {
         record.temperature = measuring::fixedTemperatureInput(temperature);
     } else {
-        record.temperature = static_cast<float>(temperature) * measuring::kInv8192;
+        record.temperature = static_cast<float>(temperature) * units::kDegreesPerUnit;
     }
     const int32_t result = Traits::process(libraryHandle(), 1, &record);
     if (result != MT_OK) {
@@ -59,10 +66,20 @@ bool TempCalculator<Traits>::gray(uint16_t& value, const int32_t temperature)
     return true;
 }
 
-#define TAVIX_INSTANTIATE_SINGLE_VALUE(T)                                   \
-    template bool TempCalculator<T>::calculate(int32_t&, const uint16_t);   \
-    template bool TempCalculator<T>::gray(uint16_t&, const int32_t);
-TAVIX_FOR_EACH_CALCULATOR(TAVIX_INSTANTIATE_SINGLE_VALUE)
-#undef TAVIX_INSTANTIATE_SINGLE_VALUE
+// Out of memory leaves by the allocator's exception, before anything is
+// returned.
+template <class Traits>
+SharedBlock TempCalculator<Traits>::createTemperatureTable()
+{
+    SharedBlock table;
+    table.allocate(limits::kTableBytes);
+    TableEntry entries[256];
+    std::fill(std::begin(entries), std::end(entries), Traits::Table::kNew);
+    uint8_t* bytes = table.data.get();
+    for (uint64_t offset = 0; offset < limits::kTableBytes; offset += sizeof entries) {
+        std::memcpy(bytes + offset, entries, sizeof entries);
+    }
+    return table;
+}
 
 }  // namespace TavixSDK

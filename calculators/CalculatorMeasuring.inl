@@ -1,7 +1,7 @@
-#define TAVIX_LOG_SOURCE "Calculators.cpp"
-// Point lists of the current frame: every point's temperature, optionally
-// with the hottest, the coldest and the average, and the single-pixel query
-// built on the same body. The loop itself is calculators/PointMeasure.h.
+// TempCalculator's measuring: point lists of the current frame, every
+// point's temperature, optionally with the hottest, the coldest and the
+// average, and the single-pixel query built on the same body. The loop
+// itself is calculators/PointMeasure.h. Included once, by Calculators.cpp.
 
 #include <algorithm>
 #include <cmath>
@@ -9,39 +9,39 @@
 #include <vector>
 
 #include "calculators/Calculators.h"
-#include "calculators/LensRangeRecord.h"
 #include "calculators/MeasureLog.h"
 #include "calculators/PointMeasure.h"
 #include "calculators/PointRecord.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
+#include "frame/Limits.h"
 
 namespace TavixSDK {
 
-namespace {
+namespace measuring {
 
 // Put into the record's temperature before each call: a call that returns
 // without converting (a frame flag of the additional lines) leaves it there.
 constexpr float kUnconvertedFloat = std::numeric_limits<float>::quiet_NaN();
 constexpr int32_t kUnconvertedFixed = std::numeric_limits<int32_t>::min();
 
-}  // namespace
+}  // namespace measuring
 
 template <class Traits>
 bool TempCalculator<Traits>::fillTemperatureEntry(measuring::MeasuringCall<Traits>& call, uint32_t gray,
                                                   TableEntry& entry)
 {
     call.record.gray = gray;
-    if constexpr (measuring::kFixedVariant<Traits>) {
+    if constexpr (Core::kFixed) {
         measuring::setFixedInputs(call.record, call.expert);
-        call.record.temperature = kUnconvertedFixed;
+        call.record.temperature = measuring::kUnconvertedFixed;
         call.lastResult = Traits::process(call.handle, 0, &call.record);
-        if (call.lastResult == MT_OK && call.record.temperature != kUnconvertedFixed) {
+        if (call.lastResult == MT_OK && call.record.temperature != measuring::kUnconvertedFixed) {
             entry = measuring::fixedEntry(call.record.temperature);
             return true;
         }
     } else {
-        call.record.temperature = kUnconvertedFloat;
+        call.record.temperature = measuring::kUnconvertedFloat;
         call.lastResult = Traits::process(call.handle, 0, &call.record);
         if (call.lastResult == MT_OK && !std::isnan(call.record.temperature)) {
             entry = call.record.temperature;
@@ -50,7 +50,7 @@ bool TempCalculator<Traits>::fillTemperatureEntry(measuring::MeasuringCall<Trait
     }
     // Not converted: the pixel reads the not-yet-computed value, which no
     // measurement can give.
-    entry = Traits::kNewEntry;
+    entry = Traits::Table::kNew;
     return false;
 }
 
@@ -89,11 +89,11 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
     MeasuringCall<Traits> call;
     call.handle = handle;
     call.expert = expertParameters;
-    call.record = pointRecord<typename Traits::Point>(expertParameters);
+    call.record = pointRecord<Core>(expertParameters);
 
     // An installed table of any other size than 16384 entries is never
     // indexed; the call then works on a table of its own.
-    const bool installed = tempTable.data != nullptr && tempTable.size == kTableBytes;
+    const bool installed = tempTable.data != nullptr && tempTable.size == limits::kTableBytes;
     SharedBlock fresh;
     uint8_t* tableBytes = nullptr;
     if (installed) {
@@ -109,7 +109,7 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
     ScratchTable<TableEntry>* const scratch =
         tableBytes == nullptr ? &ScratchTable<TableEntry>::forThisThread() : nullptr;
     ConvertedMemo* memo = nullptr;
-    if constexpr (!kFixedVariant<Traits>) memo = &ConvertedMemo::forThisThread();
+    if constexpr (!Core::kFixed) memo = &ConvertedMemo::forThisThread();
 
     const size_t n = request.count;
     // An array that already holds exactly one entry per point is written in
@@ -141,7 +141,7 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
     if constexpr (Traits::kPerPixelSse) {
         const MT_HANDLE* const h = static_cast<const MT_HANDLE*>(handle);
         if (initParameters.sseEnabled != 0 && h->fsMap != nullptr &&
-            currentCalibObjDiameter(h) > kTwoToMinus23) {
+            FloatCore::calibObjDiameter(h) > std::numeric_limits<float>::epsilon()) {
             // The factor map has the handle's frame size; any other frame
             // takes 1.0 everywhere.
             const bool mapFits =
@@ -245,15 +245,4 @@ bool TempCalculator<Traits>::calculate(int32_t& temperature, const Coordinate2D&
     temperature = result.temperature;
     return true;
 }
-
-#define TAVIX_INSTANTIATE_MEASURING(T)                                                                         \
-    template bool TempCalculator<T>::fillTemperatureEntry(measuring::MeasuringCall<T>&, uint32_t,             \
-                                                          TempCalculator<T>::TableEntry&);                    \
-    template bool TempCalculator<T>::measure(std::vector<MeasurementPoint>&, const PointList&);               \
-    template bool TempCalculator<T>::measureWithSpecialPt(std::vector<MeasurementPoint>&, MeasureSpecialPoints&, \
-                                                          const PointList&);                                  \
-    template bool TempCalculator<T>::calculate(int32_t&, const Coordinate2D&);
-TAVIX_FOR_EACH_CALCULATOR(TAVIX_INSTANTIATE_MEASURING)
-#undef TAVIX_INSTANTIATE_MEASURING
-
 }  // namespace TavixSDK
