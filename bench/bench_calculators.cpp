@@ -21,6 +21,7 @@
 
 #include "algorithm/CalibLayout.h"
 #include "calculators/Calculators.h"
+#include "frame/Limits.h"
 #include "tests/support/Camera.h"
 #include "tests/support/CameraInputs.h"
 #include "tests/support/Scene.h"
@@ -99,15 +100,15 @@ void fillAll(benchmark::State& state, Calc which)
         state.SkipWithError("camera set-up failed");
         return;
     }
-    // Every gray once, in the frame's first 16384 pixels.
+    // Every gray once, in the frame's first pixels.
     RawDataInfo f;
     f.resolution = {camera::kWidth, camera::kHeight};
     std::vector<uint16_t> grays(static_cast<size_t>(camera::kWidth) * camera::kHeight, 3200);
-    for (uint32_t g = 0; g < 16384; ++g) grays[g] = static_cast<uint16_t>(g);
+    for (uint32_t g = 0; g < limits::kGrayLevels; ++g) grays[g] = static_cast<uint16_t>(g);
     f.data = scene::block(grays);
     c->changeSrc(f);
     ITempCalculator::PointList points;
-    for (uint32_t g = 0; g < 16384; ++g) points.push_back({g % camera::kWidth, g / camera::kWidth});
+    for (uint32_t g = 0; g < limits::kGrayLevels; ++g) points.push_back({g % camera::kWidth, g / camera::kWidth});
     std::vector<MeasurementPoint> out;
     for (auto _ : state) {
         if (!c->measure(out, points)) state.SkipWithError("measuring failed");
