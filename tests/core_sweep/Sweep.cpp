@@ -5,12 +5,9 @@
 #include "tests/core_sweep/Sweep.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-
-#include <unistd.h>
 
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
@@ -48,65 +45,10 @@ uint32_t bits(float v)
     return u;
 }
 
-uint64_t fnv(const void* p, size_t n, uint64_t d = 14695981039346656037ull)
-{
-    const auto* b = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < n; ++i) d = (d ^ b[i]) * 1099511628211ull;
-    return d;
-}
+uint64_t fnv(const void* p, size_t n, uint64_t d = tavix_test::kFnvOffset) { return tavix_test::fnv1a(p, n, d); }
 
-// Standard output of f, read back through a temporary file.
-std::string capturedOut(const std::function<void()>& f)
-{
-    std::fflush(stdout);
-    FILE* tmp = std::tmpfile();
-    if (tmp == nullptr) {
-        f();
-        return "<no capture>";
-    }
-    const int saved = dup(fileno(stdout));
-    dup2(fileno(tmp), fileno(stdout));
-    f();
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
-    close(saved);
-    std::string out;
-    std::rewind(tmp);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, tmp)) > 0) out.append(buf, n);
-    std::fclose(tmp);
-    return out;
-}
-
-class Writer {
-public:
-    explicit Writer(std::vector<Section>& out) : out_(out) {}
-    void section(const std::string& name) { out_.push_back(Section{name, {}}); }
-    void line(const char* fmt, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char buf[1024];
-        va_list ap;
-        va_start(ap, fmt);
-        std::vsnprintf(buf, sizeof buf, fmt, ap);
-        va_end(ap);
-        out_.back().lines.emplace_back(buf);
-    }
-    // Printed text, one transcript line per printed line.
-    void printed(const std::string& text)
-    {
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            out_.back().lines.push_back("| " + text.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-
-private:
-    std::vector<Section>& out_;
-};
+using tavix_test::capturedStdout;
+using Writer = tavix_test::Transcript;
 
 // The handle fields a caller can see or read directly: the float handle up
 // to stateEpoch (no pointers there but the never-set callback), the
@@ -377,7 +319,7 @@ void sweepPrints(Writer& w)
             camera::setUpFloat(h.raw(), 0, camera::Model::Planck);
             h.get()->interParam[0] = camera::kSentBaseGray[0];
             w.line("float level %d %s", level, run == MT_Process ? "MT_Process" : "MT_Process_OL");
-            const std::string text = capturedOut([&] {
+            const std::string text = capturedStdout([&] {
                 camera::setFloatKey(h.raw(), mt_key::kDebugLevel, level);
                 for (uint32_t g : {2000u, 2000u, 6000u}) {
                     MT_POINT p = camera::floatPoint(g);
@@ -393,7 +335,7 @@ void sweepPrints(Writer& w)
         FixedHandle q(64, 48);
         camera::setUpFixed(q.raw());
         w.line("fixed level %d", level);
-        const std::string text = capturedOut([&] {
+        const std::string text = capturedStdout([&] {
             camera::setFixedKey(q.raw(), mt_key::kDebugLevel, level);
             for (uint32_t g : {2000u, 2000u, 6000u}) {
                 MTI_POINT p = camera::fixedPoint(g);
@@ -770,7 +712,7 @@ void sweepTargetSize(Writer& w)
         int32_t rc = 0;
         int32_t rc2 = 0;
         float factor = -1.0f;
-        const std::string text = capturedOut([&] {
+        const std::string text = capturedStdout([&] {
             rc = MT_TargetSizeCal(h.raw());
             rc2 = MT_SSECompParamCal(h.raw(), 0, &factor);
         });
@@ -785,7 +727,7 @@ void sweepTargetSize(Writer& w)
                static_cast<unsigned long long>(floatFields(h.raw())));
         MT_POINT p = camera::floatPoint(5000);
         int32_t prc = 0;
-        w.printed(capturedOut([&] { prc = MT_Process(h.raw(), 0, &p); }));
+        w.printed(capturedStdout([&] { prc = MT_Process(h.raw(), 0, &p); }));
         floatPointLine(w, "pt", prc, p);
     }
     float factor = 0.0f;
@@ -813,16 +755,6 @@ std::vector<Section> runSweep()
     sweepRandomFixed(w);
     sweepTargetSize(w);
     return out;
-}
-
-uint64_t digest(const Section& s)
-{
-    uint64_t d = 14695981039346656037ull;
-    for (const std::string& l : s.lines) {
-        d = fnv(l.data(), l.size(), d);
-        d = fnv("\n", 1, d);
-    }
-    return d;
 }
 
 }  // namespace core_sweep

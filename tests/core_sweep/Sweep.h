@@ -10,21 +10,15 @@
 // with --full, every line, so that a changed section can be diffed against a
 // transcript of an earlier commit.
 
-#include <cstdint>
-#include <string>
 #include <vector>
+
+#include "tests/support/Transcript.h"
 
 namespace core_sweep {
 
-struct Section {
-    std::string name;
-    std::vector<std::string> lines;
-};
+using tavix_test::Section;
 
 // Runs every scenario and returns the sections in a fixed order.
 std::vector<Section> runSweep();
-
-// 64-bit FNV-1a over the lines, each followed by a newline.
-uint64_t digest(const Section& s);
 
 }  // namespace core_sweep

@@ -1,0 +1,9 @@
+// Writes the interface sweep's golden file (section, line count, digest per
+// line) to the path given, or with --full every transcript line, for diffing
+// a changed section against an earlier commit.
+#include "tests/interface_sweep/InterfaceSweep.h"
+
+int main(int argc, char** argv)
+{
+    return tavix_test::recordMain(argc, argv, "record_interface_sweep", interface_sweep::runInterfaceSweep);
+}
