@@ -18,6 +18,7 @@
 #include "FakeCalculator.h"
 #include "LogCapture.h"
 #include "tests/support/AnalyzerSeam.h"
+#include "algorithm/ConfigKeys.h"
 #include "calculators/Calculators.h"
 #include "frame/DebugTool.h"
 #include "frame/LastError.h"
@@ -299,13 +300,13 @@ TEST(AnalyzerForwarding, AlgorithmPrintSwitchesTheLibraryPrintLevel)
         ITempCalculator* calc = seam::calculatorOf(a).get();
         int32_t level = 0;
         a.setAlgorithmPrintEnable(true);
-        ASSERT_TRUE(calc->getConfig(level, 35));
+        ASSERT_TRUE(calc->getConfig(level, mt_key::kDebugLevel));
         EXPECT_EQ(level, 1);
         a.setAlgorithmPrintEnable(false);
-        ASSERT_TRUE(calc->getConfig(level, 35));
+        ASSERT_TRUE(calc->getConfig(level, mt_key::kDebugLevel));
         EXPECT_EQ(level, 6);
         a.enableAlgorithmPrint();
-        ASSERT_TRUE(calc->getConfig(level, 35));
+        ASSERT_TRUE(calc->getConfig(level, mt_key::kDebugLevel));
         EXPECT_EQ(level, 1);
         a.setAlgorithmPrintEnable(false);
     }

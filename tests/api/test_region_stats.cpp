@@ -14,63 +14,21 @@
 #include "AnalyzerRig.h"
 #include "FakeCalculator.h"
 #include "LogCapture.h"
+#include "StatsRecords.h"
 #include "tests/support/AnalyzerSeam.h"
 #include "frame/LastError.h"
 
 using namespace TavixSDK;
 using apitest::FakeCalculator;
 using apitest::LogCapture;
+using apitest::rect;
+using apitest::sentinelStats;
 
 namespace {
 
 constexpr uint32_t W = 640;
 constexpr uint32_t H = 512;
 constexpr uint32_t U = 0xFFFFFFFFu;
-
-Rectangle rect(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2)
-{
-    return {{x1, y1}, {x2, y2}};
-}
-
-// A record whose every field holds a value no measurement gives.
-MeasurementStats sentinelStats()
-{
-    MeasurementStats s;
-    s.maxGray = 60001;
-    s.minGray = 60002;
-    s.avgGray = 60003;
-    s.centerGray = 60004;
-    s.maxPoint = {{1, 2}, -11};
-    s.minPoint = {{3, 4}, -12};
-    s.centerPoint = {{5, 6}, -13};
-    s.avgTemperature = -14;
-    s.points = {{{7, 8}, -15}};
-    return s;
-}
-
-void expectScalarsUnchanged(const MeasurementStats& s)
-{
-    const MeasurementStats e = sentinelStats();
-    EXPECT_EQ(s.maxGray, e.maxGray);
-    EXPECT_EQ(s.minGray, e.minGray);
-    EXPECT_EQ(s.avgGray, e.avgGray);
-    EXPECT_EQ(s.centerGray, e.centerGray);
-    EXPECT_EQ(s.maxPoint.position, e.maxPoint.position);
-    EXPECT_EQ(s.maxPoint.temperature, e.maxPoint.temperature);
-    EXPECT_EQ(s.minPoint.position, e.minPoint.position);
-    EXPECT_EQ(s.minPoint.temperature, e.minPoint.temperature);
-    EXPECT_EQ(s.centerPoint.position, e.centerPoint.position);
-    EXPECT_EQ(s.centerPoint.temperature, e.centerPoint.temperature);
-    EXPECT_EQ(s.avgTemperature, e.avgTemperature);
-}
-
-void expectCentreUnchanged(const MeasurementStats& s)
-{
-    const MeasurementStats e = sentinelStats();
-    EXPECT_EQ(s.centerGray, e.centerGray);
-    EXPECT_EQ(s.centerPoint.position, e.centerPoint.position);
-    EXPECT_EQ(s.centerPoint.temperature, e.centerPoint.temperature);
-}
 
 // The calculator's own measurement of a list, for comparison.
 struct Direct {
@@ -145,9 +103,7 @@ TEST(RegionStatsRefused, InvalidRegionsLeaveEveryFieldAlone)
             Refusal r = refusedStats(*a, c.region, "Input region is invalid.");
             MeasurementStats& s = r.stats;
             tavix_test::expectOneRecord(r.records, "ERROR", "TavixTA.cpp", "[0x0000057] Input region is invalid.");
-            expectScalarsUnchanged(s);
-            ASSERT_EQ(s.points.size(), 1u);  // points too
-            EXPECT_EQ(s.points[0].temperature, -15);
+            apitest::expectSameStats(s, sentinelStats());  // points too
             // regionStatsETC reports nothing of its own.
             LastError::code = 0;
             EXPECT_FALSE(a->regionStatsETC(s, c.region));
@@ -176,7 +132,7 @@ TEST(RegionStatsRefused, PixelsOutsideTheFrameAreRefusedByTheCalculator)
             ASSERT_EQ(r.records.size(), 1u);  // the calculator's; the analyzer adds none
             EXPECT_EQ(r.records[0].message, "[0x0000057] Input pos is outside.");
             EXPECT_TRUE(r.stats.points.empty());
-            expectScalarsUnchanged(r.stats);
+            apitest::expectSameScalars(r.stats, sentinelStats());
         }
     }
 }
@@ -190,7 +146,7 @@ TEST(RegionStatsRefused, ARegionWithoutPixelsIsReportedByTheCalculator)
     EXPECT_EQ(TavixTA::lastError(), 0x57u);
     EXPECT_EQ(LastError::message, "Input points is empty.");
     EXPECT_TRUE(s.points.empty());
-    expectScalarsUnchanged(s);
+    apitest::expectSameScalars(s, sentinelStats());
 }
 
 TEST(RegionStatsRefused, NoFrameIsReportedByTheCalculator)
@@ -205,7 +161,7 @@ TEST(RegionStatsRefused, NoFrameIsReportedByTheCalculator)
         EXPECT_EQ(TavixTA::lastError(), 0x5002u);
         EXPECT_EQ(LastError::message, "Raw is empty.");
         EXPECT_TRUE(s.points.empty());
-        expectScalarsUnchanged(s);
+        apitest::expectSameScalars(s, sentinelStats());
     }
 }
 
@@ -233,7 +189,7 @@ TEST(RegionStatsRefused, ARegionWithoutAListFailsWithItsOwnCodeAndNothingIsMeasu
     EXPECT_EQ(TavixTA::lastError(), 0x50C9u);
     EXPECT_TRUE(log.records().empty());
     EXPECT_TRUE(s.points.empty());
-    expectScalarsUnchanged(s);
+    apitest::expectSameScalars(s, sentinelStats());
     EXPECT_TRUE(fake->log->calls.empty());
     EXPECT_FALSE(a.regionStatsETC(s, std::make_shared<ListlessRegion>()));
 }
@@ -258,7 +214,7 @@ TEST(RegionStatsRefused, AFailedMeasurementLeavesPointsEmptyAndAddsNothing)
     EXPECT_EQ(LastError::code, 0u);
     EXPECT_TRUE(log.records().empty());
     EXPECT_TRUE(s.points.empty());
-    expectScalarsUnchanged(s);
+    apitest::expectSameScalars(s, sentinelStats());
     fake->log->calls.clear();
     EXPECT_FALSE(a.regionStatsETC(s, std::make_shared<PointRegion>(Coordinate2D{1, 1})));
     EXPECT_EQ(fake->log->calls, (std::vector<std::string>{"measureWithSpecialPt"}));  // no clone
@@ -292,7 +248,7 @@ TEST(RegionStatsRefused, AFrameWithoutDataAfterMeasuringIsRawInvalid)
         EXPECT_EQ(records[0].message, "[0x0005002] Raw is invalid.");
         ASSERT_EQ(s.points.size(), 1u);  // filled by the measurement
         EXPECT_EQ(s.points[0].position, (Coordinate2D{2, 1}));
-        expectScalarsUnchanged(s);
+        apitest::expectSameScalars(s, sentinelStats());
     }
 }
 
@@ -401,7 +357,7 @@ TEST(RegionStatsShapes, ShapesWithoutACentreLeaveTheHostsCentre)
             SCOPED_TRACE(std::string(c.what) + " v" + std::to_string(version));
             MeasurementStats s = sentinelStats();
             ASSERT_TRUE(a->regionStats(s, c.region));
-            expectCentreUnchanged(s);
+            apitest::expectSameCentre(s, sentinelStats());
             expectStatsFromCalculator(s, measureDirectly(version, c.region->points()));
         }
     }

@@ -14,10 +14,14 @@
 #include <TavixSDK/TempMatrix.h>
 
 #include "LogCapture.h"
+#include "StatsRecords.h"
 #include "frame/LastError.h"
 
 using namespace TavixSDK;
 using apitest::LogCapture;
+using apitest::expectSameStats;
+using apitest::rect;
+using apitest::sentinelStats;
 
 namespace {
 
@@ -55,46 +59,6 @@ std::vector<float> fromFixed(const std::vector<int32_t>& v)
     std::vector<float> out;
     for (int32_t t : v) out.push_back(static_cast<float>(t) / 8192.0f);
     return out;
-}
-
-Rectangle rect(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2)
-{
-    return {{x1, y1}, {x2, y2}};
-}
-
-// A record no call may touch, with a value in every field.
-MeasurementStats sentinelStats()
-{
-    MeasurementStats s;
-    s.maxGray = 11;
-    s.minGray = 12;
-    s.avgGray = 13;
-    s.centerGray = 14;
-    s.maxPoint = {{1, 2}, 3};
-    s.minPoint = {{4, 5}, 6};
-    s.centerPoint = {{7, 8}, 9};
-    s.avgTemperature = 10;
-    s.points = {{{21, 22}, 23}, {{24, 25}, 26}};
-    return s;
-}
-
-void expectSameStats(const MeasurementStats& a, const MeasurementStats& b)
-{
-    EXPECT_EQ(a.maxGray, b.maxGray);
-    EXPECT_EQ(a.minGray, b.minGray);
-    EXPECT_EQ(a.avgGray, b.avgGray);
-    EXPECT_EQ(a.centerGray, b.centerGray);
-    for (auto [p, q] : {std::pair{&a.maxPoint, &b.maxPoint}, std::pair{&a.minPoint, &b.minPoint},
-                        std::pair{&a.centerPoint, &b.centerPoint}}) {
-        EXPECT_EQ(p->position, q->position);
-        EXPECT_EQ(p->temperature, q->temperature);
-    }
-    EXPECT_EQ(a.avgTemperature, b.avgTemperature);
-    ASSERT_EQ(a.points.size(), b.points.size());
-    for (size_t i = 0; i < a.points.size(); ++i) {
-        EXPECT_EQ(a.points[i].position, b.points[i].position);
-        EXPECT_EQ(a.points[i].temperature, b.points[i].temperature);
-    }
 }
 
 int32_t entry(TempMatrix& m, uint32_t x, uint32_t y)
@@ -266,9 +230,7 @@ TEST(TempMatrixStats, FullImageRectangleGivesEveryPixelRowByRow)
     EXPECT_EQ(s.maxGray, before.maxGray);
     EXPECT_EQ(s.minGray, before.minGray);
     EXPECT_EQ(s.avgGray, before.avgGray);
-    EXPECT_EQ(s.centerGray, before.centerGray);
-    EXPECT_EQ(s.centerPoint.position, before.centerPoint.position);
-    EXPECT_EQ(s.centerPoint.temperature, before.centerPoint.temperature);
+    apitest::expectSameCentre(s, before);
 }
 
 TEST(TempMatrixStats, AverageTruncatesTowardZeroWithoutOverflow)

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <TavixSDK/CalculatorFactroy.h>
 #include <TavixSDK/TavixTA.h>
 
+#include "algorithm/ConfigKeys.h"
 #include "calculators/CalibVersion.h"
 #include "calculators/Calculators.h"
 #include "frame/ErrorCodes.h"
@@ -102,6 +104,19 @@ inline int32_t configOf(ITempCalculator* c, int32_t key)
     int32_t v = INT32_MIN;
     EXPECT_TRUE(c->getConfig(v, key)) << "key " << key;
     return v;
+}
+
+// A key and the value a calculator's handle must report for it.
+struct KeyValue {
+    mt_key::ConfigKey key;
+    int32_t value;
+};
+
+inline void expectKeys(ITempCalculator* c, std::initializer_list<KeyValue> expected)
+{
+    for (const KeyValue& kv : expected) {
+        EXPECT_EQ(configOf(c, kv.key), kv.value) << "key " << kv.key;
+    }
 }
 
 inline void resetLastError()

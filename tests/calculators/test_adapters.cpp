@@ -33,6 +33,15 @@ std::string defaultVersionText(bool fixed)
     return versionTextOf(h.raw(), false);
 }
 
+// The memory table of any calculator's entity.
+const MemTabOwner* memTabOf(ITempCalculator* c)
+{
+    if (auto* r = dynamic_cast<ReductionismCalculator*>(c)) return &r->calculatorEntity()->memTab;
+    if (auto* d = dynamic_cast<DecouplingCalculator*>(c)) return &d->calculatorEntity()->memTab;
+    if (auto* i = dynamic_cast<IntegerCalculator*>(c)) return &i->calculatorEntity()->memTab;
+    return nullptr;
+}
+
 TEST(SensorType, MappedCodesAndPassThrough)
 {
     const std::pair<int32_t, int32_t> cases[] = {
@@ -47,7 +56,7 @@ TEST(SensorType, MappedCodesAndPassThrough)
     }
 }
 
-TEST(LensIndex, ZoomGivesTheIndexSentOnKey13)
+TEST(LensIndex, ZoomGivesTheLensTypeSent)
 {
     const std::pair<int32_t, int32_t> cases[] = {
         {512, 0}, {256, 1}, {435, 4}, {1485, 1}, {1024, 2}, {768, 1}, {0, 0}, {-509, 0}, {2047, 4}, {1800, 3},
@@ -61,7 +70,7 @@ TEST(LensIndex, ZoomGivesTheIndexSentOnKey13)
             resetLastError();
             auto calc = make(p);
             EXPECT_EQ(LastError::code, 0u) << version << " " << LastError::message;
-            EXPECT_EQ(configOf(calc.get(), 13), index) << version;
+            EXPECT_EQ(configOf(calc.get(), mt_key::kLensType), index) << version;
         }
     }
 }
@@ -82,47 +91,41 @@ TEST(LensIndex, IndexWithoutALensRecordIsRefused)
             p.tempDriftType = 1;
             auto calc = makeRefused(p, kCameraSize, ErrorCode::kOpticalZoomSetFailed, "Optical zoom set failed.",
                                     "[0x000506E] Optical zoom set failed.");
-            EXPECT_EQ(configOf(calc.get(), 13), 0);   // never reached the handle
-            EXPECT_EQ(configOf(calc.get(), 45), 0);   // later steps not run
+            // The lens type never reached the handle; later steps did not run.
+            expectKeys(calc.get(), {{mt_key::kLensType, 0}, {mt_key::kPDtCompFlag, 0}});
         }
     }
 }
 
-TEST(AdapterCreateHandle, ZeroWidthOrHeightAllocatesNothing)
+TEST(AdapterCreateHandle, RefusedSizesAllocateNothing)
 {
+    // No pixels at all is an invalid input; fewer than 32 columns or rows
+    // fail in the core's memory request. Either way no handle is left, and
+    // the table and whatever blocks it got were released again.
+    struct Case {
+        mResolution size;
+        uint64_t code;
+        const char* message;
+        const char* record;
+    };
+    const Case cases[] = {
+        {{0, 480}, 0x57u, "Input resolution is invalid.", "[0x0000057] Input resolution is invalid."},
+        {{640, 0}, 0x57u, "Input resolution is invalid.", "[0x0000057] Input resolution is invalid."},
+        {{16, 16}, 0xEu, "Create lib memory failed.", "[0x000000E] Create lib memory failed."},
+        {{31, 512}, 0xEu, "Create lib memory failed.", "[0x000000E] Create lib memory failed."},
+        {{640, 31}, 0xEu, "Create lib memory failed.", "[0x000000E] Create lib memory failed."},
+    };
     for (int32_t version : kAllVersions) {
-        for (const mResolution size : {mResolution{0, 480}, mResolution{640, 0}}) {
-            SCOPED_TRACE(version);
-            auto calc = makeRefused(cameraParameters(version), size, 0x57u, "Input resolution is invalid.",
-                                    "[0x0000057] Input resolution is invalid.");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << version << " " << c.size.width << "x" << c.size.height);
+            auto calc = makeRefused(cameraParameters(version), c.size, c.code, c.message, c.record);
             EXPECT_EQ(handleOf(calc.get()), nullptr);
-            MemTabOwner* table = nullptr;
-            if (auto* r = dynamic_cast<ReductionismCalculator*>(calc.get())) table = &r->calculatorEntity()->memTab;
-            if (auto* d = dynamic_cast<DecouplingCalculator*>(calc.get())) table = &d->calculatorEntity()->memTab;
-            if (auto* i = dynamic_cast<IntegerCalculator*>(calc.get())) table = &i->calculatorEntity()->memTab;
+            const MemTabOwner* table = memTabOf(calc.get());
             ASSERT_NE(table, nullptr);
             EXPECT_EQ(table->get(), nullptr);
         }
     }
-}
 
-TEST(AdapterCreateHandle, FramesBelow32PixelsFailForEveryVersion)
-{
-    for (int32_t version : kAllVersions) {
-        for (const mResolution size : {mResolution{16, 16}, mResolution{31, 512}, mResolution{640, 31}}) {
-            SCOPED_TRACE(testing::Message() << version << " " << size.width << "x" << size.height);
-            auto calc = makeRefused(cameraParameters(version), size, 0xEu, "Create lib memory failed.",
-                                    "[0x000000E] Create lib memory failed.");
-            EXPECT_EQ(handleOf(calc.get()), nullptr);
-            // The table and whatever blocks it got were released again.
-            const MemTabOwner* table = nullptr;
-            if (auto* r = dynamic_cast<ReductionismCalculator*>(calc.get())) table = &r->calculatorEntity()->memTab;
-            if (auto* d = dynamic_cast<DecouplingCalculator*>(calc.get())) table = &d->calculatorEntity()->memTab;
-            if (auto* i = dynamic_cast<IntegerCalculator*>(calc.get())) table = &i->calculatorEntity()->memTab;
-            ASSERT_NE(table, nullptr);
-            EXPECT_EQ(table->get(), nullptr);
-        }
-    }
     // The fixed-point adapter compares the size as a signed number.
     resetLastError();
     IntegerCalculator huge(cameraParameters(5), mResolution{0x80000000u, 512});
@@ -160,7 +163,7 @@ TEST(AdapterCreateHandle, BlocksAreSizedAlignedAndOwnedByTheEntity)
     EXPECT_EQ(floatHandleOf(&floating)->fsMapMemFlag, 1u);
 }
 
-TEST(AdapterConfigure, SensorTypeIsMappedOnKey15ByV1AndV3)
+TEST(AdapterConfigure, SensorTypeIsMappedByV1AndV3)
 {
     struct Case {
         uint32_t sensorType;
@@ -180,25 +183,24 @@ TEST(AdapterConfigure, SensorTypeIsMappedOnKey15ByV1AndV3)
             if (c.accepted) {
                 EXPECT_EQ(LastError::code, 0u) << LastError::message;
                 expectNoRecord(log);
-                EXPECT_EQ(configOf(calc.get(), 15), c.sent);
-                EXPECT_EQ(configOf(calc.get(), 45), 1);
+                expectKeys(calc.get(), {{mt_key::kSensorType, c.sent}, {mt_key::kPDtCompFlag, 1}});
             } else {
                 EXPECT_EQ(LastError::code, ErrorCode::kSensorTypeSetFailed);
                 EXPECT_EQ(LastError::message, "Sensor type set failed.");
                 expectOneError(log, "[0x000506B] Sensor type set failed.");
-                EXPECT_EQ(configOf(calc.get(), 15), 32);  // creation default
-                // V1 stops before the drift type; V3 sends it first.
-                EXPECT_EQ(configOf(calc.get(), 45), version == 5 ? 1 : 0);
+                // The sensor type keeps the creation default. V1 stops before
+                // the drift type; V3 sends it first.
+                expectKeys(calc.get(), {{mt_key::kSensorType, 32}, {mt_key::kPDtCompFlag, version == 5 ? 1 : 0}});
             }
         }
     }
 }
 
-TEST(AdapterConfigure, V2NeverSendsKey15)
+TEST(AdapterConfigure, V2NeverSendsTheSensorType)
 {
     tavix_test::FloatHandle reference(camera::kWidth, camera::kHeight, 1);
     ASSERT_EQ(MT_SetCalibParam(reference.raw(), camera::floatBlock().data()), MT_OK);
-    MT_CONFIG_ITEM item{15, 0};
+    MT_CONFIG_ITEM item{mt_key::kSensorType, 0};
     ASSERT_EQ(MT_GetConfig(&item, reference.raw()), MT_OK);
 
     for (uint32_t sensorType : {181u, 184u, 100u, 0u}) {
@@ -211,14 +213,13 @@ TEST(AdapterConfigure, V2NeverSendsKey15)
         auto calc = make(p);
         EXPECT_EQ(LastError::code, 0u) << LastError::message;
         expectNoRecord(log);
-        EXPECT_EQ(configOf(calc.get(), 15), item.value);
-        EXPECT_EQ(configOf(calc.get(), 45), 1);
+        expectKeys(calc.get(), {{mt_key::kSensorType, item.value}, {mt_key::kPDtCompFlag, 1}});
     }
 }
 
 TEST(AdapterConfigure, LensCalibrationValues)
 {
-    // V3 takes none: it stops right after key 13.
+    // V3 takes none: it stops right after the lens type.
     {
         TempInitParameters p = cameraParameters(5);
         p.lensCalibEnabled = 1;
@@ -228,12 +229,12 @@ TEST(AdapterConfigure, LensCalibrationValues)
         auto calc = makeRefused(p, kCameraSize, ErrorCode::kLensCalibSetFailed, "Lens calibration params set failed.",
                                 "[0x0005070] Lens calibration params set failed.");
         tavix_test::FixedHandle fresh(camera::kWidth, camera::kHeight);
-        MT_CONFIG_ITEM rate{29, 0};
+        MT_CONFIG_ITEM rate{mt_key::kFrameRate, 0};
         ASSERT_EQ(MTI_GetConfig(&rate, fresh.raw()), MT_OK);
-        EXPECT_EQ(configOf(calc.get(), 13), 1);
-        EXPECT_EQ(configOf(calc.get(), 45), 0);
-        EXPECT_EQ(configOf(calc.get(), 15), 32);
-        EXPECT_EQ(configOf(calc.get(), 29), rate.value);
+        expectKeys(calc.get(), {{mt_key::kLensType, 1},
+                                {mt_key::kPDtCompFlag, 0},
+                                {mt_key::kSensorType, 32},
+                                {mt_key::kFrameRate, rate.value}});
     }
     // The float adapters hand the four pairs to the core, which checks them.
     for (int32_t version : {1, 2}) {
@@ -251,14 +252,14 @@ TEST(AdapterConfigure, LensCalibrationValues)
         const MT_LENS_CALIB_PARAM* area = floatHandleOf(good.get())->lensCalibArea;
         EXPECT_EQ(std::memcmp(area->ratio, ratios, sizeof ratios), 0);
         EXPECT_EQ(std::memcmp(area->gray, grays, sizeof grays), 0);
-        EXPECT_EQ(configOf(good.get(), 45), 1);
+        EXPECT_EQ(configOf(good.get(), mt_key::kPDtCompFlag), 1);
 
         p.lensGrays[3] = 16384;
         LogCapture log;
         auto bad = make(p);
         EXPECT_EQ(LastError::code, ErrorCode::kLensCalibSetFailed);
         expectOneError(log, "[0x0005070] Lens calibration params set failed.");
-        EXPECT_EQ(configOf(bad.get(), 45), 0);
+        EXPECT_EQ(configOf(bad.get(), mt_key::kPDtCompFlag), 0);
     }
 }
 
@@ -378,24 +379,31 @@ TEST(CalculatorCalibration, FixedPointCopyMarksTheHandleChanged)
     EXPECT_EQ(std::memcmp(h.get()->calibParam, p.calibFile.data.get(), MT_CALIB_SIZE), 0);
 }
 
-// Key 45 takes 0 and 1 only. V1 has sent the sensor type before it; V3
-// sends it after, so neither V2 nor V3 has sent key 15; frame rate follows.
+// The camera at zoom 1024 (lens 2) with the given drift type.
+TempInitParameters lensTwoWithDriftType(int32_t version, uint32_t driftType)
+{
+    TempInitParameters p = cameraParameters(version);
+    p.tempDriftType = driftType;
+    p.opticalZoom = 1024;
+    return p;
+}
+
+// The drift-compensation key takes 0 and 1 only. V1 has sent the sensor type
+// before it; V3 sends it after, so neither V2 nor V3 has sent the sensor
+// type; the frame rate follows.
 TEST(AdapterConfigure, RefusedDriftTypeStopsTheSequence)
 {
     for (int32_t version : kAllVersions) {
         SCOPED_TRACE(version);
-        TempInitParameters p = cameraParameters(version);
+        TempInitParameters p = lensTwoWithDriftType(version, 2);
         p.sensorType = 100;
-        p.tempDriftType = 2;
-        p.opticalZoom = 1024;
         auto calc = makeRefused(p, kCameraSize, ErrorCode::kTempDriftTypeSetFailed,
                                 "Temperature drift type set failed.", "[0x000506F] Temperature drift type set failed.");
-        EXPECT_EQ(configOf(calc.get(), 13), 2);
-        EXPECT_EQ(configOf(calc.get(), 45), 0);
+        expectKeys(calc.get(), {{mt_key::kLensType, 2}, {mt_key::kPDtCompFlag, 0}});
         if (version == 1) {
-            EXPECT_EQ(configOf(calc.get(), 15), 100);
+            EXPECT_EQ(configOf(calc.get(), mt_key::kSensorType), 100);
         } else {
-            EXPECT_NE(configOf(calc.get(), 15), 100);
+            EXPECT_NE(configOf(calc.get(), mt_key::kSensorType), 100);
         }
     }
 }
@@ -404,17 +412,13 @@ TEST(AdapterConfigure, KeysOfACompleteSetUp)
 {
     for (int32_t version : kAllVersions) {
         SCOPED_TRACE(version);
-        TempInitParameters p = cameraParameters(version);
-        p.tempDriftType = 1;
-        p.opticalZoom = 1024;
+        const TempInitParameters p = lensTwoWithDriftType(version, 1);
         resetLastError();
         auto calc = make(p);
         EXPECT_EQ(LastError::code, 0u) << LastError::message;
-        EXPECT_EQ(configOf(calc.get(), 13), 2);
-        EXPECT_EQ(configOf(calc.get(), 45), 1);
-        EXPECT_EQ(configOf(calc.get(), 29), 0);
+        expectKeys(calc.get(), {{mt_key::kLensType, 2}, {mt_key::kPDtCompFlag, 1}, {mt_key::kFrameRate, 0}});
         if (version != 2) {
-            EXPECT_EQ(configOf(calc.get(), 15), 80);
+            EXPECT_EQ(configOf(calc.get(), mt_key::kSensorType), 80);
         }
         const std::string text = versionTextOf(handleOf(calc.get()), isFixed(version));
         EXPECT_EQ(text, "V1.4.2.7 build240315");

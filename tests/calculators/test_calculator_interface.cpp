@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 
 #include "tests/calculators/CalcRig.h"
@@ -25,6 +26,24 @@ ITempCalculator::FloatProcess floatProcessOf(ITempCalculator* c)
     if (auto* r = dynamic_cast<ReductionismCalculator*>(c)) return r->floatProcessType();
     if (auto* d = dynamic_cast<DecouplingCalculator*>(c)) return d->floatProcessType();
     return dynamic_cast<IntegerCalculator*>(c)->floatProcessType();
+}
+
+// One pixel lookup: whether the position is found and the gray it gives
+// (0 when it is not).
+struct Lookup {
+    Coordinate2D at;
+    bool found;
+    uint16_t gray;
+};
+
+void expectLookups(ITempCalculator& calc, std::initializer_list<Lookup> lookups)
+{
+    for (const Lookup& l : lookups) {
+        SCOPED_TRACE(testing::Message() << l.at.x << "," << l.at.y);
+        uint16_t g = 77;
+        EXPECT_EQ(calc.gray(g, l.at), l.found);
+        EXPECT_EQ(g, l.gray);
+    }
 }
 
 TEST(CalculatorInterface, VersionPicksClassAndFloatProcessType)
@@ -81,9 +100,7 @@ TEST(CalculatorInterface, TempTruncationFollowsTheFloatProcessType)
 TEST(CalculatorInterface, PixelLookupUsesTheConstructionWidthAndStaysInsideTheFrame)
 {
     auto calc = make(cameraParameters(1));
-    uint16_t g = 77;
-    EXPECT_FALSE(calc->gray(g, Coordinate2D{0, 0}));  // no frame yet
-    EXPECT_EQ(g, 0);
+    expectLookups(*calc, {{{0, 0}, false, 0}});  // no frame yet
 
     RawDataInfo frame = uniformFrame(3000);
     setPixel(frame, 639, 511, 1234);
@@ -91,34 +108,20 @@ TEST(CalculatorInterface, PixelLookupUsesTheConstructionWidthAndStaysInsideTheFr
     setPixel(frame, 5, 7, 999);
     ASSERT_TRUE(calc->changeSrc(frame));
 
-    struct Case {
-        Coordinate2D at;
-        bool found;
-        uint16_t gray;
-    };
-    const Case cases[] = {
+    expectLookups(*calc, {
         {{639, 511}, true, 1234},  // the last pixel
         {{640, 510}, true, 4321},  // past the row's end: first pixel of row 511
         {{0, 512}, false, 0},      // beyond the buffer
         {{5, 7}, true, 999},
         {{0, 0}, true, 3000},
         {{0xFFFFFFFFu, 0xFFFFFFFFu}, false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
-        g = 77;
-        EXPECT_EQ(calc->gray(g, c.at), c.found);
-        EXPECT_EQ(g, c.gray);
-    }
+    });
 
     // A frame of another size is still indexed with the construction width.
     RawDataInfo other = uniformFrame(1, mResolution{320, 1024}, 640ull * 512 * 2);
     setPixel(other, 0, 2, 555);  // index 640 with the frame's own width of 320
     ASSERT_TRUE(calc->changeSrc(other));
-    EXPECT_TRUE(calc->gray(g, Coordinate2D{0, 1}));
-    EXPECT_EQ(g, 555);
-    EXPECT_TRUE(calc->gray(g, Coordinate2D{320, 0}));
-    EXPECT_EQ(g, 1);
+    expectLookups(*calc, {{{0, 1}, true, 555}, {{320, 0}, true, 1}});
 }
 
 TEST(CalculatorInterface, PixelLookupFailsForAConstructionWidthOfZero)
@@ -127,9 +130,7 @@ TEST(CalculatorInterface, PixelLookupFailsForAConstructionWidthOfZero)
     auto calc = make(cameraParameters(1), mResolution{0, 480});
     EXPECT_EQ(handleOf(calc.get()), nullptr);
     ASSERT_TRUE(calc->changeSrc(uniformFrame(100, mResolution{640, 480})));  // stored without a handle
-    uint16_t g = 1;
-    EXPECT_FALSE(calc->gray(g, Coordinate2D{0, 0}));
-    EXPECT_EQ(g, 0);
+    expectLookups(*calc, {{{0, 0}, false, 0}});
 }
 
 // With a construction width of 2^31 the last row and column give the pixel
@@ -144,23 +145,13 @@ TEST(CalculatorInterface, PixelLookupOfAHugeIndexStaysBeyondTheFrame)
     setPixel(frame, 1, 0, 2222);
     ASSERT_TRUE(calc->changeSrc(frame));
 
-    const struct {
-        Coordinate2D at;
-        bool found;
-        uint16_t gray;
-    } cases[] = {
+    expectLookups(*calc, {
         {{0x80000000u, 0xFFFFFFFFu}, false, 0},  // index 2^63
         {{0xFFFFFFFFu, 0xFFFFFFFFu}, false, 0},
         {{0, 1}, false, 0},
         {{1, 0}, true, 2222},
         {{0, 0}, true, 1111},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
-        uint16_t g = 77;
-        EXPECT_EQ(calc->gray(g, c.at), c.found);
-        EXPECT_EQ(g, c.gray);
-    }
+    });
 }
 
 TEST(CalculatorInterface, StoredStateStartsEmptyAndInitConfigSharesTheCalibrationBlock)

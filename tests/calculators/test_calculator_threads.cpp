@@ -41,7 +41,7 @@ TEST(CalculatorThreads, CopiesServeThreadsOfTheirOwn)
                     if (!c->setModelConfig(s)) ++failures[i];
                     if (!c->changeSrc(frame)) ++failures[i];
                     int32_t ambient = 0;
-                    if (!c->getConfig(ambient, 5)) ++failures[i];
+                    if (!c->getConfig(ambient, mt_key::kAtmTemp)) ++failures[i];
                     mVersion v;
                     if (!c->calibFileVersion(v)) ++failures[i];
                 }

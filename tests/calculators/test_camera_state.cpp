@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "tests/calculators/CalcRig.h"
@@ -31,6 +32,12 @@ struct Reference {
     {
         return fixed ? camera::setFixedKey(raw(), key, value) : camera::setFloatKey(raw(), key, value);
     }
+    void sendAll(std::initializer_list<camera::Key> keys) const
+    {
+        for (const camera::Key& k : keys) {
+            ASSERT_EQ(send(k.key, k.value), MT_OK) << "key " << k.key << " = " << k.value;
+        }
+    }
     bool fixed;
     std::unique_ptr<tavix_test::FloatHandle> floatHandle;
     std::unique_ptr<tavix_test::FixedHandle> fixedHandle;
@@ -45,22 +52,22 @@ uint64_t fieldOf(void* handle, bool fixed, uint32_t key)
     if (fixed) {
         const auto* h = static_cast<const MTI_HANDLE*>(handle);
         switch (key) {
-            case 5: take(h->envParam.atmTemp); break;
-            case 6: take(h->envParam.humidity); break;
-            case 20: take(h->curOptTrnsmit); break;
-            case 21: take(h->curOptTemp); break;
+            case mt_key::kAtmTemp: take(h->envParam.atmTemp); break;
+            case mt_key::kHumidity: take(h->envParam.humidity); break;
+            case mt_key::kOptTrnsmit: take(h->curOptTrnsmit); break;
+            case mt_key::kOptTemp: take(h->curOptTemp); break;
             default: ADD_FAILURE() << key;
         }
     } else {
         const auto* h = static_cast<const MT_HANDLE*>(handle);
         switch (key) {
-            case 5: take(h->envParam.atmTemp); break;
-            case 6: take(h->envParam.humidity); break;
-            case 7: take(h->envParam.distance); break;
-            case 19: take(h->emiss); break;
-            case 20: take(h->curOptTrnsmit); break;
-            case 21: take(h->curOptTemp); break;
-            case 34: take(h->refTemp); break;
+            case mt_key::kAtmTemp: take(h->envParam.atmTemp); break;
+            case mt_key::kHumidity: take(h->envParam.humidity); break;
+            case mt_key::kDistance: take(h->envParam.distance); break;
+            case mt_key::kEmiss: take(h->emiss); break;
+            case mt_key::kOptTrnsmit: take(h->curOptTrnsmit); break;
+            case mt_key::kOptTemp: take(h->curOptTemp); break;
+            case mt_key::kRefTemp: take(h->refTemp); break;
             default: ADD_FAILURE() << key;
         }
     }
@@ -85,7 +92,7 @@ TEST(ModelConfig, KeyValuesOfTheCameraState)
         uint8_t humidity;
         int32_t transmittance;
         int32_t opticsTemperature;
-        int32_t floatKeys[4];  // keys 5, 6, 20, 21
+        int32_t floatKeys[4];  // air temperature, humidity, optical transmittance and temperature
         int32_t fixedKeys[4];
     };
     const Case cases[] = {
@@ -94,7 +101,7 @@ TEST(ModelConfig, KeyValuesOfTheCameraState)
         {"below half a thousandth", -1, 0, 8191, 1, {0, 0, 1000, 0}, {-1, 0, 8191, 1}},
         {"negative halves away from zero", -512, 1, 8192, 512, {-63, 1000, 1000, 63}, {-512, 8192, 8192, 512}},
     };
-    const uint32_t keys[4] = {5, 6, 20, 21};
+    const uint32_t keys[4] = {mt_key::kAtmTemp, mt_key::kHumidity, mt_key::kOptTrnsmit, mt_key::kOptTemp};
     for (int32_t version : {1, 2, 5}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "version " << version << ": " << c.what);
@@ -109,9 +116,9 @@ TEST(ModelConfig, KeyValuesOfTheCameraState)
             for (int k = 0; k < 4; ++k) {
                 expectSent(calc.get(), isFixed(version), keys[k], isFixed(version) ? c.fixedKeys[k] : c.floatKeys[k]);
             }
-            EXPECT_EQ(configOf(calc.get(), 14), 0);
+            EXPECT_EQ(configOf(calc.get(), mt_key::kTempParamPrimary), 0);
             if (!isFixed(version)) {
-                EXPECT_EQ(configOf(calc.get(), 62), 1);
+                EXPECT_EQ(configOf(calc.get(), mt_key::kTempParamSecondary), 1);
             }
             MeasureModelParameters stored;
             calc->modelConfig(stored);
@@ -169,7 +176,7 @@ TEST(ModelConfig, RefusedKeysStopTheSequence)
             EXPECT_EQ(stored.ambientTemperature, version == 2 ? second.ambientTemperature : first.ambientTemperature);
             EXPECT_EQ(stored.humidity, version == 2 ? second.humidity : 50);
             if (c.code != 0x5067) {
-                expectSent(calc.get(), false, 5, 20000);  // sent before the refusal, kept
+                expectSent(calc.get(), false, mt_key::kAtmTemp, 20000);  // sent before the refusal, kept
             }
         }
     }
@@ -205,7 +212,7 @@ TEST(ModelConfig, AdditionalLinesMustHoldWhatTheDecoderReads)
             EXPECT_EQ(LastError::message, "Additional lines set failed.");
         }
         // Every key was sent before the size test.
-        expectSent(calc.get(), isFixed(c.version), 21, isFixed(c.version) ? 27 * 8192 : 27000);
+        expectSent(calc.get(), isFixed(c.version), mt_key::kOptTemp, isFixed(c.version) ? 27 * 8192 : 27000);
     }
 }
 
@@ -278,14 +285,14 @@ TEST(ModelConfig, DecouplingValuesOfAFailedCallAreMeasuredWith)
 
     // The same sequence on a handle that measures for the first time.
     Reference ref(false);
-    for (const auto& [key, value] : std::vector<std::pair<uint32_t, int32_t>>{{13, 0}, {15, 80}, {45, 0}, {29, 0}}) {
-        ASSERT_EQ(ref.send(key, value), MT_OK);
-    }
+    ref.sendAll({{mt_key::kLensType, 0}, {mt_key::kSensorType, 80}, {mt_key::kPDtCompFlag, 0}, {mt_key::kFrameRate, 0}});
     const auto sendState = [&](const MeasureModelParameters& s) {
-        for (const auto& [key, value] : std::vector<std::pair<uint32_t, int32_t>>{
-                 {14, 0}, {62, 1}, {5, 23000}, {6, 50000}, {20, 1000}, {21, 28000}}) {
-            ASSERT_EQ(ref.send(key, value), MT_OK);
-        }
+        ref.sendAll({{mt_key::kTempParamPrimary, 0},
+                     {mt_key::kTempParamSecondary, 1},
+                     {mt_key::kAtmTemp, 23000},
+                     {mt_key::kHumidity, 50000},
+                     {mt_key::kOptTrnsmit, 1000},
+                     {mt_key::kOptTemp, 28000}});
         int32_t* record = ref.floatHandle->get()->interParam;
         record[0] = s.baseGray;
         record[1] = s.reviseRate1;
@@ -294,9 +301,7 @@ TEST(ModelConfig, DecouplingValuesOfAFailedCallAreMeasuredWith)
     };
     sendState(first);
     ASSERT_EQ(MT_SetAdditionalLines(ref.raw(), first.additionalLines.data.get()), MT_OK);
-    for (const auto& [key, value] : std::vector<std::pair<uint32_t, int32_t>>{{34, 23000}, {19, 950}, {7, 5000}}) {
-        ASSERT_EQ(ref.send(key, value), MT_OK);
-    }
+    ref.sendAll({{mt_key::kRefTemp, 23000}, {mt_key::kEmiss, 950}, {mt_key::kDistance, 5000}});
     sendState(second);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(grays[i]);
@@ -340,24 +345,24 @@ TEST(ExpertConfig, KeyValuesAndRefusals)
             calc->expertConfig(stored);
             if (c.code == 0) {
                 expectNoRecord(log);
-                expectSent(calc.get(), false, 34, c.keys[0]);
-                expectSent(calc.get(), false, 19, c.keys[1]);
-                expectSent(calc.get(), false, 7, c.keys[2]);
+                expectSent(calc.get(), false, mt_key::kRefTemp, c.keys[0]);
+                expectSent(calc.get(), false, mt_key::kEmiss, c.keys[1]);
+                expectSent(calc.get(), false, mt_key::kDistance, c.keys[2]);
                 EXPECT_EQ(stored.emissivity, c.e.emissivity);
                 continue;
             }
             EXPECT_EQ(LastError::code, c.code);
             expectOneError(log, c.log);
             EXPECT_EQ(stored.emissivity, 0u);  // nothing stored
-            if (c.code == 0x50CA || c.code == 0x50CB) expectSent(calc.get(), false, 34, c.keys[0]);  // already set
-            if (c.code == 0x50CB) expectSent(calc.get(), false, 19, c.keys[1]);
+            if (c.code == 0x50CA || c.code == 0x50CB) expectSent(calc.get(), false, mt_key::kRefTemp, c.keys[0]);  // already set
+            if (c.code == 0x50CB) expectSent(calc.get(), false, mt_key::kEmiss, c.keys[1]);
         }
     }
     // The fixed-point calculator sends nothing: it stores the parameters.
     auto fixed = make(cameraParameters(5));
-    const int32_t emissBefore = configOf(fixed.get(), 19);
+    const int32_t emissBefore = configOf(fixed.get(), mt_key::kEmiss);
     EXPECT_TRUE(fixed->setExpertConfig(MeasureExpertParameters{-300 * 8192, 1, 589824}));
-    EXPECT_EQ(configOf(fixed.get(), 19), emissBefore);
+    EXPECT_EQ(configOf(fixed.get(), mt_key::kEmiss), emissBefore);
     MeasureExpertParameters stored;
     fixed->expertConfig(stored);
     EXPECT_EQ(stored.emissivity, 589824u);

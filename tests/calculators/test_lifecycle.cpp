@@ -62,7 +62,7 @@ TEST(CalculatorLifecycle, CalculatorWithoutHandleRefusesWhatNeedsIt)
         EXPECT_FALSE(calc->calibFileVersion(v));
         expectOneError(log, "[0x0005003] Lib is not initialized.");
         int32_t value = 5;
-        EXPECT_FALSE(calc->getConfig(value, 35));
+        EXPECT_FALSE(calc->getConfig(value, mt_key::kDebugLevel));
         EXPECT_EQ(value, 5);
         expectOneError(log, "[0x0005003] Lib is not initialized.");
         // Frames are still stored; switching the print level does nothing.
@@ -104,10 +104,10 @@ TEST(CalculatorLifecycle, CopyOfACalculatorWithoutHandleKeepsAFreshOne)
         expectOneError(log, "[0x0005004] Clone lib failed.");
         ASSERT_NE(handleOf(copy.get()), nullptr);
         // Creation defaults, none of the source's configuration.
-        EXPECT_EQ(configOf(copy.get(), 13), 0);
-        EXPECT_EQ(configOf(copy.get(), 45), 0);
-        EXPECT_EQ(configOf(copy.get(), 35), 6);
-        EXPECT_EQ(configOf(calc.get(), 13), 2);
+        EXPECT_EQ(configOf(copy.get(), mt_key::kLensType), 0);
+        EXPECT_EQ(configOf(copy.get(), mt_key::kPDtCompFlag), 0);
+        EXPECT_EQ(configOf(copy.get(), mt_key::kDebugLevel), 6);
+        EXPECT_EQ(configOf(calc.get(), mt_key::kLensType), 2);
     }
 }
 
@@ -124,7 +124,7 @@ TEST(CalculatorLifecycle, CopyMeasuresOnAfterItsSourceIsDestroyed)
         ASSERT_TRUE(calc->setModelConfig(state)) << LastError::message;
         ASSERT_TRUE(calc->setExpertConfig(cameraObject())) << LastError::message;
         calc->enableAlgorithmPrint();
-        const int32_t ambientKey = configOf(calc.get(), 5);
+        const int32_t ambientKey = configOf(calc.get(), mt_key::kAtmTemp);
 
         const auto convert = [version](void* h, uint32_t g, float& t, int32_t& status) {
             if (version == 5) {
@@ -190,8 +190,8 @@ TEST(CalculatorLifecycle, CopyMeasuresOnAfterItsSourceIsDestroyed)
         ASSERT_TRUE(copy->calibFileVersion(v));
         EXPECT_EQ(v.minor, sourceVersion.minor);
         EXPECT_EQ(v.day, sourceVersion.day);
-        EXPECT_EQ(configOf(copy.get(), 35), 1);
-        EXPECT_EQ(configOf(copy.get(), 5), ambientKey);
+        EXPECT_EQ(configOf(copy.get(), mt_key::kDebugLevel), 1);
+        EXPECT_EQ(configOf(copy.get(), mt_key::kAtmTemp), ambientKey);
         EXPECT_TRUE(copy->setModelConfig(cameraState()));
     }
 }

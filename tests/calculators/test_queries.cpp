@@ -111,11 +111,11 @@ TEST(CalculatorConfig, PrintLevelFollowsEnableAndDisable)
         auto calc = make(cameraParameters(version));
         LogCapture log;
         resetLastError();
-        EXPECT_EQ(configOf(calc.get(), 35), 6);
+        EXPECT_EQ(configOf(calc.get(), mt_key::kDebugLevel), 6);
         calc->enableAlgorithmPrint();
-        EXPECT_EQ(configOf(calc.get(), 35), 1);
+        EXPECT_EQ(configOf(calc.get(), mt_key::kDebugLevel), 1);
         calc->disableAlgorithmPrint();
-        EXPECT_EQ(configOf(calc.get(), 35), 6);
+        EXPECT_EQ(configOf(calc.get(), mt_key::kDebugLevel), 6);
         EXPECT_EQ(LastError::code, 0u);
         expectNoRecord(log);
     }
@@ -147,7 +147,7 @@ TEST(CalculatorConfig, RefusedKeysNameTheKey)
     // Each core refuses keys beyond its own table.
     auto fixed = make(cameraParameters(5));
     int32_t value = 0;
-    EXPECT_FALSE(fixed->getConfig(value, 69));
+    EXPECT_FALSE(fixed->getConfig(value, static_cast<int32_t>(mt_key::kLastFixedKey) + 1));
 }
 
 }  // namespace

@@ -57,9 +57,11 @@ std::vector<float> referenceMap(const TempInitParameters& p, const RawDataInfo& 
 {
     tavix_test::FloatHandle h(camera::kWidth, camera::kHeight, 1);
     EXPECT_EQ(MT_SetCalibParam(h.raw(), p.calibFile.data.get()), MT_OK);
-    for (const auto& [key, value] : std::vector<std::pair<uint32_t, int32_t>>{
-             {13, 0}, {15, 80}, {45, 0}, {29, 0}, {55, 1}, {57, regionFactors ? 1 : 0}}) {
-        EXPECT_EQ(camera::setFloatKey(h.raw(), key, value), MT_OK) << key;
+    const camera::Key keys[] = {{mt_key::kLensType, 0},     {mt_key::kSensorType, 80},
+                                {mt_key::kPDtCompFlag, 0},  {mt_key::kFrameRate, 0},
+                                {mt_key::kSseCompFlag, 1},  {mt_key::kFsMapFlag, regionFactors ? 1 : 0}};
+    for (const camera::Key& k : keys) {
+        EXPECT_EQ(camera::setFloatKey(h.raw(), k.key, k.value), MT_OK) << k.key;
     }
     std::vector<uint8_t> work(frame.data.size);
     MT_SSE_FRAME& r = h.get()->sseFrame;
@@ -85,7 +87,7 @@ TEST(SseSetUp, OffSendsNothingAndPreparesNothing)
         EXPECT_EQ(LastError::code, 0u);
         expectNoRecord(log);
         if (!isFixed(version)) {
-            EXPECT_EQ(configOf(calc.get(), 55), 0);  // the fixed-point core has no such key
+            EXPECT_EQ(configOf(calc.get(), mt_key::kSseCompFlag), 0);  // the fixed-point core has no such key
         }
         ASSERT_TRUE(calc->changeSrc(sceneFrame()));
         expectNoRecord(log);
@@ -104,8 +106,8 @@ TEST(SseSetUp, ReductionismFillsTheFactorMapWithOne)
     ReductionismCalculator calc(p, kCameraSize);
     ASSERT_NE(sseOf(calc), nullptr);
     EXPECT_EQ(sseOf(calc)->workBlock.size, 640u * 512 * 2);
-    EXPECT_EQ(configOf(&calc, 55), 1);
-    EXPECT_EQ(configOf(&calc, 57), 0);
+    EXPECT_EQ(configOf(&calc, mt_key::kSseCompFlag), 1);
+    EXPECT_EQ(configOf(&calc, mt_key::kFsMapFlag), 0);
 
     const RawDataInfo frame = sceneFrame();
     MT_HANDLE* h = floatHandleOf(&calc);
@@ -130,8 +132,8 @@ TEST(SseSetUp, DecouplingGivesEachRegionItsFactor)
     const TempInitParameters p = sseParameters(2, 1);
     DecouplingCalculator calc(p, kCameraSize);
     ASSERT_NE(sseOf(calc), nullptr);
-    EXPECT_EQ(configOf(&calc, 55), 1);
-    EXPECT_EQ(configOf(&calc, 57), 1);
+    EXPECT_EQ(configOf(&calc, mt_key::kSseCompFlag), 1);
+    EXPECT_EQ(configOf(&calc, mt_key::kFsMapFlag), 1);
 
     const RawDataInfo frame = sceneFrame();
     ASSERT_TRUE(calc.changeSrc(frame));

@@ -245,7 +245,7 @@ TEST(UncalibratedCalculator, OperationsThatDoNotConvertStillWork)
         EXPECT_TRUE(calc->setExpertConfig(cameraObject())) << LastError::message;
         EXPECT_TRUE(calc->changeSrc(uniformFrame(4000)));
         int32_t printLevel = 0;
-        EXPECT_TRUE(calc->getConfig(printLevel, 35)) << LastError::message;
+        EXPECT_TRUE(calc->getConfig(printLevel, mt_key::kDebugLevel)) << LastError::message;
         uint16_t g = 0;
         EXPECT_TRUE(calc->gray(g, Coordinate2D{1, 1}));
         EXPECT_EQ(g, 4000);

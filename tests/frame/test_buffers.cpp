@@ -166,31 +166,32 @@ TEST(AllocateMemTab, RawAddressAlreadyAlignedAfterEightGivesRawPlusEight)
     EXPECT_TRUE(StagedHeap::live.empty());
 }
 
-TEST(AllocateMemTab, RefusedSecondBlockKeepsTheFirstAndTheDeleterFreesOnlyIt)
+TEST(AllocateMemTab, ARefusedBlockStopsTheTableAndTheDeleterFreesOnlyWhatWasHad)
 {
-    StagedHeap::reset();
-    StagedHeap::refuseAt = 1;
-    _MEM_TAB* table = newTable(1024, 2048);
-    EXPECT_EQ(allocateMemTabWith(table, StagedHeap::allocate), -1);
-    ASSERT_NE(table[0].base, nullptr);
-    EXPECT_EQ(table[1].base, nullptr);
-    const void* raw0 = storedRaw(table[0]);
-    memTabDeleterWith(table, StagedHeap::release);
-    EXPECT_EQ(StagedHeap::released, (std::vector<void*>{const_cast<void*>(raw0), table}));
-    EXPECT_TRUE(StagedHeap::live.empty());
-}
-
-TEST(AllocateMemTab, RefusedFirstBlockLeavesBothBasesNull)
-{
-    StagedHeap::reset();
-    StagedHeap::refuseAt = 0;
-    _MEM_TAB* table = newTable(1024, 2048);
-    EXPECT_EQ(allocateMemTabWith(table, StagedHeap::allocate), -1);
-    EXPECT_EQ(StagedHeap::requests, 1);  // stops at once
-    EXPECT_EQ(table[0].base, nullptr);
-    EXPECT_EQ(table[1].base, nullptr);
-    memTabDeleterWith(table, StagedHeap::release);
-    EXPECT_EQ(StagedHeap::released, (std::vector<void*>{table}));
+    // Refused at block `refuseAt`: the blocks before it are kept, none after
+    // it is asked for, and the deleter gives back only the kept ones and the
+    // table.
+    for (int refuseAt : {0, 1}) {
+        SCOPED_TRACE(refuseAt);
+        StagedHeap::reset();
+        StagedHeap::refuseAt = refuseAt;
+        _MEM_TAB* table = newTable(1024, 2048);
+        EXPECT_EQ(allocateMemTabWith(table, StagedHeap::allocate), -1);
+        EXPECT_EQ(StagedHeap::requests, refuseAt + 1);  // stops at once
+        std::vector<void*> expectedReleases;
+        for (int i = 0; i < 2; ++i) {
+            if (i < refuseAt) {
+                ASSERT_NE(table[i].base, nullptr) << i;
+                expectedReleases.push_back(storedRaw(table[i]));
+            } else {
+                EXPECT_EQ(table[i].base, nullptr) << i;
+            }
+        }
+        expectedReleases.push_back(table);
+        memTabDeleterWith(table, StagedHeap::release);
+        EXPECT_EQ(StagedHeap::released, expectedReleases);
+        EXPECT_TRUE(StagedHeap::live.empty());
+    }
 }
 
 TEST(AllocateMemTab, SizesBeyondTheSignedThirtyTwoBitRequestAreRefused)
@@ -226,10 +227,36 @@ TEST(AllocateMemTab, SizesBeyondTheSignedThirtyTwoBitRequestAreRefused)
 
 TEST(AllocateMemTab, OwnerReleasesThroughTheInstalledDeleter)
 {
-    MemTabOwner owner(newTable(4096, 256), memTabDeleter);
-    ASSERT_EQ(allocateMemTab(owner.get()), 0);
-    owner.reset();  // no leak under the sanitizers
-    SUCCEED();
+    // The deleter an adapter installs, watched: it must run exactly once, on
+    // the owned table, when the owner lets go (reset, then the end of scope).
+    std::vector<_MEM_TAB*> deleted;
+    const auto watched = [&deleted](_MEM_TAB* t) {
+        deleted.push_back(t);
+        memTabDeleter(t);  // the real release: the sanitizers see any leak
+    };
+    _MEM_TAB* table = newTable(4096, 256);
+    {
+        MemTabOwner owner(table, watched);
+        ASSERT_EQ(allocateMemTab(owner.get()), 0);
+        owner.reset();
+        EXPECT_EQ(owner.get(), nullptr);
+        EXPECT_EQ(deleted, (std::vector<_MEM_TAB*>{table}));
+
+        owner.reset(newTable(128, 128));
+        ASSERT_EQ(allocateMemTab(owner.get()), 0);
+        table = owner.get();
+    }
+    ASSERT_EQ(deleted.size(), 2u);
+    EXPECT_EQ(deleted[1], table);
+
+    // Staged, the same owner's release gives back both blocks and the table.
+    StagedHeap::reset();
+    _MEM_TAB* staged = newTable(4096, 256);
+    ASSERT_EQ(allocateMemTabWith(staged, StagedHeap::allocate), 0);
+    const std::vector<void*> expected = {storedRaw(staged[0]), storedRaw(staged[1]), staged};
+    MemTabOwner(staged, [](_MEM_TAB* t) { memTabDeleterWith(t, StagedHeap::release); }).reset();
+    EXPECT_EQ(StagedHeap::released, expected);
+    EXPECT_TRUE(StagedHeap::live.empty());
 }
 
 TEST(SharedBlockAllocate, GivesAFreshBufferOfTheRequestedSize)

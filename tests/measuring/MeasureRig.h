@@ -81,6 +81,16 @@ inline std::unique_ptr<ITempCalculator> cameraCalculator(const Kind& k, const Op
     return c;
 }
 
+// The sensor-type key disagrees with the block's sensor type: every
+// reductionism and fixed-point library call fails with -302; the decoupling
+// process does not compare them.
+inline std::unique_ptr<ITempCalculator> refusingCalculator(const Kind& k)
+{
+    Options o;
+    o.sensorType = 32;
+    return cameraCalculator(k, o);
+}
+
 // A core handle carrying the calculator's library state, for calling the core
 // directly.
 struct CoreTwin {
@@ -120,6 +130,14 @@ struct CoreTwin {
         return p;
     }
 
+    // The gray the calculator must give for t (1/8192 degC): 25 degC reaches
+    // the fixed-point core as 6400 (1/256 degC), the float core as 25.0.
+    uint16_t expectedGray(int32_t t)
+    {
+        return fixed ? fixedGray(static_cast<int32_t>(static_cast<int64_t>(t) / 32)).gray
+                     : floatGray(static_cast<float>(t) / 8192.0f).gray;
+    }
+
     tavix_test::FloatHandle floatHandle;
     tavix_test::FixedHandle fixedHandle;
     bool fixed = false;
@@ -132,6 +150,27 @@ inline int32_t interfaceValue(float t, bool truncated)
 {
     if (truncated) t = static_cast<float>(static_cast<int32_t>(t * 10.0f)) / 10.0f;
     return static_cast<int32_t>(t * 8192.0f);
+}
+
+// Tenths of a degree to 1/8192 degC, as the fixed-point calculator scales.
+inline int32_t tenthsValue(int32_t tenths) { return static_cast<int32_t>(static_cast<float>(tenths) / 10.0f * 8192.0f); }
+
+// The fixed-point core's 1/64 degC to the interface's 1/8192 degC: toward
+// zero to 0.1 degC first.
+inline int32_t fixedInterfaceValue(int32_t temperature64) { return tenthsValue(temperature64 * 10 / 64); }
+
+// What calculate(gray) must give: the core's conversion of the same state in
+// the interface's unit. `status`, where given, receives the core's status.
+inline int32_t expectedTemperature(CoreTwin& core, const Kind& k, uint16_t gray, int32_t* status = nullptr)
+{
+    if (k.fixed) {
+        const MTI_POINT p = core.fixedTemperature(gray);
+        if (status != nullptr) *status = p.status;
+        return fixedInterfaceValue(p.temperature);
+    }
+    const MT_POINT p = core.floatTemperature(gray);
+    if (status != nullptr) *status = p.status;
+    return interfaceValue(p.temperature, k.truncated);
 }
 
 // A frame holding the given grays in its first pixels (the rest `fill`).
@@ -164,6 +203,41 @@ template <typename Entry>
 void setEntry(SharedBlock& table, uint32_t gray, Entry e)
 {
     std::memcpy(table.data.get() + 4 * gray, &e, 4);
+}
+
+// A new table's entries: -300 degC, in degC or in 1/8192 degC.
+constexpr float kNewFloatEntry = -300.0f;
+constexpr int32_t kNewFixedEntry = -2457600;
+
+// A new table, installed on c and shared with the caller.
+inline SharedBlock installNewTable(ITempCalculator* c)
+{
+    SharedBlock t = c->createTemperatureTable();
+    c->setTemperatureTable(t);
+    return t;
+}
+
+// The table's entry for gray is, in the kind's own table, fixedValue
+// (1/8192 degC) or floatValue (degC).
+inline ::testing::AssertionResult entryIs(const Kind& k, const SharedBlock& t, uint32_t gray, int32_t fixedValue,
+                                          float floatValue)
+{
+    if (k.fixed ? entryOf<int32_t>(t, gray) == fixedValue : entryOf<float>(t, gray) == floatValue) {
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "entry " << gray << " is ";
+    if (k.fixed) {
+        failure << entryOf<int32_t>(t, gray) << ", not " << fixedValue;
+    } else {
+        failure << entryOf<float>(t, gray) << ", not " << floatValue;
+    }
+    return failure;
+}
+
+inline ::testing::AssertionResult isNewEntry(const Kind& k, const SharedBlock& t, uint32_t gray)
+{
+    return entryIs(k, t, gray, kNewFixedEntry, kNewFloatEntry);
 }
 
 // A table of the calculator's kind with the given entries set.

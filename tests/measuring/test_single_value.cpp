@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "tests/measuring/MeasureRig.h"
 
@@ -11,6 +12,31 @@ namespace tavix_measure_test {
 namespace {
 
 constexpr uint16_t kGrays[] = {0, 1500, 2625, 3152, 3437, 4096, 9404, 12288, 15090};
+
+// A conversion refused by the core with `mtCode`: false, the output (which
+// starts at 77) zeroed, 0x5001 and one Error record naming the core's code.
+template <typename Out, typename Convert>
+void expectRefused(LogCapture& log, const std::string& mtCode, Convert convert)
+{
+    Out out = 77;
+    resetLastError();
+    EXPECT_FALSE(convert(out));
+    EXPECT_EQ(out, Out{0});
+    EXPECT_EQ(LastError::code, ErrorCode::kMeasureFailed);
+    EXPECT_EQ(LastError::message, "Temperature measure failed.");
+    expectOneError(log, "[0x0005001] Temperature measure failed. MT code:" + mtCode);
+}
+
+// calculate(gray) and gray(temperature) refused alike.
+void expectCalculateFails(ITempCalculator& c, LogCapture& log, uint16_t gray, const std::string& mtCode)
+{
+    expectRefused<int32_t>(log, mtCode, [&](int32_t& t) { return c.calculate(t, gray); });
+}
+
+void expectGrayFails(ITempCalculator& c, LogCapture& log, int32_t temperature, const std::string& mtCode)
+{
+    expectRefused<uint16_t>(log, mtCode, [&](uint16_t& g) { return c.gray(g, temperature); });
+}
 
 TEST(SingleValueCalculate, MatchesTheCoreScaledByTheFloatProcessRule)
 {
@@ -22,15 +48,7 @@ TEST(SingleValueCalculate, MatchesTheCoreScaledByTheFloatProcessRule)
             SCOPED_TRACE(g);
             int32_t t = 12345;
             ASSERT_TRUE(c->calculate(t, g));
-            if (k.fixed) {
-                const MTI_POINT p = core.fixedTemperature(g);
-                // r / 64 degC, toward zero to 0.1 degC, then 1/8192 degC.
-                const int32_t tenths = p.temperature * 10 / 64;
-                EXPECT_EQ(t, static_cast<int32_t>(static_cast<float>(tenths) / 10.0f * 8192.0f)) << p.temperature;
-            } else {
-                const MT_POINT p = core.floatTemperature(g);
-                EXPECT_EQ(t, interfaceValue(p.temperature, k.truncated)) << p.temperature;
-            }
+            EXPECT_EQ(t, expectedTemperature(core, k, g));
         }
     }
 }
@@ -43,7 +61,7 @@ TEST(SingleValueCalculate, IntegerCalculatorCutsToTenthsWhateverItsFloatProcess)
         int32_t t = 0;
         ASSERT_TRUE(c->calculate(t, g));
         const int32_t tenths = static_cast<int32_t>(static_cast<double>(t) / 8192.0 * 10.0 + 0.5);
-        EXPECT_EQ(t, static_cast<int32_t>(static_cast<float>(tenths) / 10.0f * 8192.0f)) << g;
+        EXPECT_EQ(t, tenthsValue(tenths)) << g;
     }
 }
 
@@ -58,13 +76,7 @@ TEST(SingleValueGray, MatchesTheCore)
             SCOPED_TRACE(t);
             uint16_t g = 1;
             ASSERT_TRUE(c->gray(g, t));
-            if (k.fixed) {
-                // 25 degC reaches the fixed-point core as 6400 (1/256 degC).
-                const int32_t input = static_cast<int32_t>(static_cast<int64_t>(t) / 32);
-                EXPECT_EQ(g, core.fixedGray(input).gray);
-            } else {
-                EXPECT_EQ(g, core.floatGray(static_cast<float>(t) / 8192.0f).gray);
-            }
+            EXPECT_EQ(g, core.expectedGray(t));
         }
     }
     auto c = cameraCalculator(kInteger);
@@ -92,8 +104,7 @@ TEST(SingleValueCalculate, IntegerObjectParametersReachTheCoreUnclampedButSatura
         ASSERT_TRUE(c->setExpertConfig(p));
         int32_t t = 0;
         ASSERT_TRUE(c->calculate(t, g));
-        const MTI_POINT direct = core.fixedTemperature(g, e.q13);
-        EXPECT_EQ(t, static_cast<int32_t>(static_cast<float>(direct.temperature * 10 / 64) / 10.0f * 8192.0f));
+        EXPECT_EQ(t, fixedInterfaceValue(core.fixedTemperature(g, e.q13).temperature));
     }
     LogCapture log;
     for (uint32_t emissivity : {70000u, 589824u}) {
@@ -101,12 +112,7 @@ TEST(SingleValueCalculate, IntegerObjectParametersReachTheCoreUnclampedButSatura
         MeasureExpertParameters p = cameraObject();
         p.emissivity = emissivity;
         ASSERT_TRUE(c->setExpertConfig(p));
-        int32_t t = 5;
-        resetLastError();
-        EXPECT_FALSE(c->calculate(t, g));
-        EXPECT_EQ(t, 0);
-        EXPECT_EQ(LastError::code, ErrorCode::kMeasureFailed);
-        expectOneError(log, "[0x0005001] Temperature measure failed. MT code:-19");
+        expectCalculateFails(*c, log, g, "-19");
     }
 }
 
@@ -117,19 +123,8 @@ TEST(SingleValue, WithoutAHandleTheLibraryRefusesTheNullHandle)
         auto c = make(cameraParameters(k.version), mResolution{0, 480});
         ASSERT_EQ(handleOf(c.get()), nullptr);
         LogCapture log;
-        int32_t t = 77;
-        resetLastError();
-        EXPECT_FALSE(c->calculate(t, 3000));
-        EXPECT_EQ(t, 0);
-        EXPECT_EQ(LastError::code, ErrorCode::kMeasureFailed);
-        EXPECT_EQ(LastError::message, "Temperature measure failed.");
-        expectOneError(log, "[0x0005001] Temperature measure failed. MT code:-21");
-        uint16_t g = 9;
-        resetLastError();
-        EXPECT_FALSE(c->gray(g, 204800));
-        EXPECT_EQ(g, 0);
-        EXPECT_EQ(LastError::code, ErrorCode::kMeasureFailed);
-        expectOneError(log, "[0x0005001] Temperature measure failed. MT code:-21");
+        expectCalculateFails(*c, log, 3000, "-21");
+        expectGrayFails(*c, log, 204800, "-21");
     }
 }
 
@@ -144,18 +139,13 @@ TEST(SingleValue, ClampedStatusWarnsCalculateSucceedsGrayFails)
         // Above the first range's 150 degC.
         int32_t t = 0;
         EXPECT_TRUE(c->calculate(t, 16383));
-        if (k.fixed) {
-            const MTI_POINT p = core.fixedTemperature(16383);
-            ASSERT_EQ(p.status, -300);
-            EXPECT_EQ(t, static_cast<int32_t>(static_cast<float>(p.temperature * 10 / 64) / 10.0f * 8192.0f));
-        } else {
-            const MT_POINT p = core.floatTemperature(16383);
-            ASSERT_EQ(p.status, -300);
-            EXPECT_EQ(t, interfaceValue(p.temperature, k.truncated));
-        }
+        int32_t status = 0;
+        const int32_t expected = expectedTemperature(core, k, 16383, &status);
+        ASSERT_EQ(status, -300);
+        EXPECT_EQ(t, expected);
         uint16_t g = 0;
         EXPECT_FALSE(c->gray(g, 200 * 8192));
-        EXPECT_EQ(g, k.fixed ? core.fixedGray(200 * 256).gray : core.floatGray(200.0f).gray);
+        EXPECT_EQ(g, core.expectedGray(200 * 8192));
         EXPECT_GT(g, 15000);
         EXPECT_EQ(LastError::code, 0u);
         const std::vector<LogRecord> records = log.take();
@@ -172,31 +162,20 @@ TEST(SingleValue, ClampedStatusWarnsCalculateSucceedsGrayFails)
 
 TEST(SingleValue, FailedLibraryCallReportsItsCode)
 {
-    // Key 15 disagrees with the block's sensor type: the reductionism and the
-    // fixed-point process refuse every point; the decoupling process does not
-    // compare them.
     for (const Kind& k : kClasses) {
         SCOPED_TRACE(k.name);
-        Options o;
-        o.sensorType = 32;
-        auto c = cameraCalculator(k, o);
+        auto c = refusingCalculator(k);
         LogCapture log;
-        int32_t t = 5;
-        uint16_t g = 5;
         if (isDecoupling(k)) {
+            int32_t t = 5;
+            uint16_t g = 5;
             EXPECT_TRUE(c->calculate(t, 3000));
             EXPECT_TRUE(c->gray(g, 204800));
             expectNoRecord(log);
             continue;
         }
-        resetLastError();
-        EXPECT_FALSE(c->calculate(t, 3000));
-        EXPECT_EQ(t, 0);  // the float record's 0.0, or not written
-        EXPECT_EQ(LastError::code, ErrorCode::kMeasureFailed);
-        expectOneError(log, "[0x0005001] Temperature measure failed. MT code:-302");
-        EXPECT_FALSE(c->gray(g, 204800));
-        EXPECT_EQ(g, 0);
-        expectOneError(log, "[0x0005001] Temperature measure failed. MT code:-302");
+        expectCalculateFails(*c, log, 3000, "-302");  // the float record's 0.0
+        expectGrayFails(*c, log, 204800, "-302");
     }
 }
 

@@ -6,15 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/measuring/MeasureRig.h"
 
 namespace tavix_measure_test {
 namespace {
-
-constexpr float kNewFloat = -300.0f;
-constexpr int32_t kNewFixed = -2457600;
 
 std::vector<uint8_t> bytesOf(const SharedBlock& b) { return std::vector<uint8_t>(b.data.get(), b.data.get() + b.size); }
 
@@ -43,11 +41,7 @@ TEST(TemperatureTable, NewTablesHoldTheNewEntryValueAndAreNotInstalled)
         ASSERT_NE(t.data, nullptr);
         ASSERT_EQ(t.size, 65536u);
         for (uint32_t g = 0; g < 16384; ++g) {
-            if (k.fixed) {
-                ASSERT_EQ(entryOf<int32_t>(t, g), kNewFixed) << g;
-            } else {
-                ASSERT_EQ(entryOf<float>(t, g), kNewFloat) << g;
-            }
+            ASSERT_TRUE(isNewEntry(k, t, g));
         }
         EXPECT_EQ(c->temperatureTable().data, nullptr);
         EXPECT_NE(c->createTemperatureTable().data, t.data);
@@ -91,8 +85,7 @@ TEST(TemperatureTable, ACloneStartsWithoutOne)
     for (const Kind& k : kClasses) {
         SCOPED_TRACE(k.name);
         auto c = cameraCalculator(k);
-        SharedBlock t = c->createTemperatureTable();
-        c->setTemperatureTable(t);
+        const SharedBlock t = installNewTable(c.get());
         std::unique_ptr<ITempCalculator> copy(c->clone());
         EXPECT_EQ(copy->temperatureTable().data, nullptr);
         EXPECT_EQ(copy->temperatureTable().size, 0u);
@@ -107,21 +100,20 @@ TEST(TemperatureTable, MeasuringFillsTheMeasuredGraysOnly)
         SCOPED_TRACE(k.name);
         auto c = cameraCalculator(k);
         CoreTwin core(c.get());
-        SharedBlock t = c->createTemperatureTable();
-        c->setTemperatureTable(t);
+        installNewTable(c.get());
         measureGrays(c.get(), grays);
         const SharedBlock seen = c->temperatureTable();
         for (uint32_t g = 0; g < 16384; ++g) {
             const bool measured = g == 3152 || g == 4096 || g == 9404;
-            if (k.fixed) {
-                int32_t expected = kNewFixed;
-                if (measured) {
-                    ASSERT_TRUE(c->calculate(expected, static_cast<uint16_t>(g)));
-                }
-                ASSERT_EQ(entryOf<int32_t>(seen, g), expected) << g;
+            if (!measured) {
+                ASSERT_TRUE(isNewEntry(k, seen, g));
+            } else if (k.fixed) {
+                // The fixed-point table holds the calculator's own result.
+                int32_t expected = 0;
+                ASSERT_TRUE(c->calculate(expected, static_cast<uint16_t>(g)));
+                ASSERT_TRUE(entryIs(k, seen, g, expected, 0.0f));
             } else {
-                const float expected = measured ? core.floatTemperature(g).temperature : kNewFloat;
-                ASSERT_EQ(entryOf<float>(seen, g), expected) << g;
+                ASSERT_TRUE(entryIs(k, seen, g, 0, core.floatTemperature(g).temperature));
             }
         }
     }
@@ -144,11 +136,7 @@ TEST(TemperatureTable, EntriesAtTheThresholdCountAsComputed)
         // 3152 is read as it stands; 4096 lies below and is converted.
         EXPECT_EQ(out[0].temperature, k.fixed || k.truncated ? -2237235 : -2237644);
         EXPECT_EQ(out[1].temperature, real4096);
-        if (k.fixed) {
-            EXPECT_EQ(entryOf<int32_t>(t, 3152), -2237235);
-        } else {
-            EXPECT_EQ(entryOf<float>(t, 3152), -273.15f);
-        }
+        EXPECT_TRUE(entryIs(k, t, 3152, -2237235, -273.15f));
         EXPECT_NE(real, out[0].temperature);
     }
 }
@@ -177,17 +165,12 @@ TEST(TemperatureTable, UnconvertibleGraysAreNotRetriedWhileTheTableLives)
     for (const Kind& k : kClasses) {
         SCOPED_TRACE(k.name);
         auto c = cameraCalculator(k);
-        SharedBlock t = c->createTemperatureTable();
-        c->setTemperatureTable(t);
+        const SharedBlock t = installNewTable(c.get());
         holdBaseGray(c.get(), true);
         const int32_t failValue = k.fixed || k.truncated ? -2237235 : -2237644;
         auto out = measureGrays(c.get(), {3000});
         EXPECT_EQ(out[0].temperature, failValue);
-        if (k.fixed) {
-            EXPECT_EQ(entryOf<int32_t>(t, 3000), -2237235);
-        } else {
-            EXPECT_EQ(entryOf<float>(t, 3000), -273.15f);
-        }
+        EXPECT_TRUE(entryIs(k, t, 3000, -2237235, -273.15f));
 
         holdBaseGray(c.get(), false);
         int32_t real = 0;
@@ -202,44 +185,43 @@ TEST(TemperatureTable, UnconvertibleGraysAreNotRetriedWhileTheTableLives)
     }
 }
 
-TEST(TemperatureTable, EmptyInstalledBlocksAreIgnoredAndStayUntouched)
+TEST(TemperatureTable, BlocksThatAreNoTableAreIgnoredAndLeftUntouched)
 {
-    const std::vector<uint16_t> grays = {3152, 4096, 9404};
+    // With each block installed, every gray measures as without a table, on
+    // a later call too, and none of the block's bytes is read as an entry or
+    // written. 16383 would index past any block shorter than a table.
+    const std::vector<uint16_t> grays = {3152, 4096, 9404, 16383};
     for (const Kind& k : kClasses) {
         SCOPED_TRACE(k.name);
         auto c = cameraCalculator(k);
         const auto reference = temperaturesOf(measureGrays(c.get(), grays));
 
-        SharedBlock sizeZero = c->createTemperatureTable();
-        const std::vector<uint8_t> before = bytesOf(sizeZero);
+        struct Case {
+            std::string what;
+            SharedBlock installed;
+            SharedBlock bytes;  // what lies behind it
+        };
+        std::vector<Case> cases;
+        SharedBlock table = c->createTemperatureTable();
+        SharedBlock sizeZero = table;
         sizeZero.size = 0;
+        cases.push_back({"a table's buffer of size 0", sizeZero, table});
         SharedBlock noBuffer;
         noBuffer.size = 65536;
-        for (const SharedBlock& b : {sizeZero, noBuffer}) {
-            c->setTemperatureTable(b);
-            EXPECT_EQ(temperaturesOf(measureGrays(c.get(), grays)), reference);
-            EXPECT_EQ(temperaturesOf(measureGrays(c.get(), grays)), reference);
-        }
-        sizeZero.size = 65536;
-        EXPECT_EQ(bytesOf(sizeZero), before);
-    }
-}
-
-TEST(TemperatureTable, BlocksOfAnotherSizeAreNeverIndexed)
-{
-    const std::vector<uint16_t> grays = {3152, 4096, 16383};
-    for (const Kind& k : kClasses) {
-        SCOPED_TRACE(k.name);
-        auto c = cameraCalculator(k);
-        const auto reference = temperaturesOf(measureGrays(c.get(), grays));
+        cases.push_back({"a size without a buffer", noBuffer, SharedBlock{}});
         for (uint64_t size : {4u, 1000u, 65532u, 65540u}) {
-            SCOPED_TRACE(size);
             SharedBlock odd;
             odd.allocate(size);
             std::memset(odd.data.get(), 0x5A, size);
-            c->setTemperatureTable(odd);
+            cases.push_back({std::to_string(size) + " bytes", odd, odd});
+        }
+        for (const Case& b : cases) {
+            SCOPED_TRACE(b.what);
+            const std::vector<uint8_t> before = bytesOf(b.bytes);
+            c->setTemperatureTable(b.installed);
             EXPECT_EQ(temperaturesOf(measureGrays(c.get(), grays)), reference);
-            for (uint64_t i = 0; i < size; ++i) ASSERT_EQ(odd.data.get()[i], 0x5A) << i;
+            EXPECT_EQ(temperaturesOf(measureGrays(c.get(), grays)), reference);
+            EXPECT_EQ(bytesOf(b.bytes), before);
         }
     }
 }
@@ -275,8 +257,7 @@ TEST(TemperatureTable, CameraStateChangesLeaveInstalledEntriesAsTheyAre)
     for (const Kind& k : kClasses) {
         SCOPED_TRACE(k.name);
         auto c = cameraCalculator(k);
-        SharedBlock t = c->createTemperatureTable();
-        c->setTemperatureTable(t);
+        installNewTable(c.get());
         const auto first = temperaturesOf(measureGrays(c.get(), grays));
         ASSERT_TRUE(c->setModelConfig(stateFor(k, 80 * 8192)));
         EXPECT_EQ(temperaturesOf(measureGrays(c.get(), grays)), first);
@@ -295,19 +276,14 @@ TEST(TemperatureTable, GraysOfFrameFlaggedCallsAreLeftForALaterFrame)
     for (const Kind& k : kAllKinds) {
         SCOPED_TRACE(k.name);
         auto c = cameraCalculator(k);
-        SharedBlock t = c->createTemperatureTable();
-        c->setTemperatureTable(t);
+        const SharedBlock t = installNewTable(c.get());
         ASSERT_TRUE(c->setModelConfig(stateFor(k, 23 * 8192, blockOf(flagged))));
         LogCapture log;
         auto out = measureGrays(c.get(), {3152, 4096, 3152});
-        for (const MeasurementPoint& p : out) EXPECT_EQ(p.temperature, -2457600);
+        for (const MeasurementPoint& p : out) EXPECT_EQ(p.temperature, kNewFixedEntry);
         expectNoRecord(log);
         for (uint16_t g : {3152, 4096}) {
-            if (k.fixed) {
-                EXPECT_EQ(entryOf<int32_t>(t, g), kNewFixed);
-            } else {
-                EXPECT_EQ(entryOf<float>(t, g), kNewFloat);
-            }
+            EXPECT_TRUE(isNewEntry(k, t, g));
         }
         ASSERT_TRUE(c->setModelConfig(stateFor(k)));
         int32_t real = 0;

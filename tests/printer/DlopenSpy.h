@@ -23,6 +23,19 @@ std::vector<DlopenCall> dlopenCalls(const std::string& part);
 // The system loader itself, for a test's own look-ups; not recorded.
 void* systemDlopen(const char* file, int mode);
 
+// A symbol of the plug-in module the process already holds, looked up
+// without loading it; null when the module is not resident or lacks it.
+inline void* residentSymbol(const char* name)
+{
+    void* module = systemDlopen("libQuenfold.so", RTLD_NOW | RTLD_NOLOAD);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    void* symbol = ::dlsym(module, name);
+    ::dlclose(module);  // only balances this look-up
+    return symbol;
+}
+
 // The library asked for its plug-in once, by its bare name, bound at once and
 // kept to itself.
 inline void expectOneBareLoad()

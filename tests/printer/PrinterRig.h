@@ -149,6 +149,74 @@ inline MeasureRule rule(uint32_t type, const std::string& name, std::vector<Coor
     return r;
 }
 
+// A spot rule at the hot pixel with the default object parameters: the
+// rule the plug-in report tests print.
+inline MeasureRule spotRule() { return rule(2, "spot", {kHot}); }
+
+// The measurement parameters a report sends, as MTLogParams names them; the
+// plug-in's request carries the same values at offsets of its own.
+struct LogParamValues {
+    uint8_t integerAlgorithm, sseFlag, dtcFlag, lensType;
+    uint32_t sensorType;
+    float opticalTransmittance, opticalTemperature, ambientTemperature, humidity;
+    int32_t baseGray;
+    uint32_t lensGrays[4];
+    int32_t lensRatios[4];
+    float reflectedTemperature, distance, emissivity;
+};
+
+inline LogParamValues valuesOf(const TempPrinter::MTLogParams& p)
+{
+    LogParamValues v{p.integerAlgorithm, p.sseFlag, p.dtcFlag, p.lensType, p.sensorType,
+                     p.opticalTransmittance, p.opticalTemperature, p.ambientTemperature, p.humidity, p.baseGray,
+                     {}, {}, p.reflectedTemperature, p.distance, p.emissivity};
+    std::memcpy(v.lensGrays, p.lensGrays, sizeof v.lensGrays);
+    std::memcpy(v.lensRatios, p.lensRatios, sizeof v.lensRatios);
+    return v;
+}
+
+inline void expectValues(const LogParamValues& got, const LogParamValues& want)
+{
+    EXPECT_EQ(got.integerAlgorithm, want.integerAlgorithm);
+    EXPECT_EQ(got.sseFlag, want.sseFlag);
+    EXPECT_EQ(got.dtcFlag, want.dtcFlag);
+    EXPECT_EQ(got.lensType, want.lensType);
+    EXPECT_EQ(got.sensorType, want.sensorType);
+    EXPECT_EQ(got.opticalTransmittance, want.opticalTransmittance);
+    EXPECT_EQ(got.opticalTemperature, want.opticalTemperature);
+    EXPECT_EQ(got.ambientTemperature, want.ambientTemperature);
+    EXPECT_EQ(got.humidity, want.humidity);
+    EXPECT_EQ(got.baseGray, want.baseGray);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(got.lensGrays[i], want.lensGrays[i]) << i;
+        EXPECT_EQ(got.lensRatios[i], want.lensRatios[i]) << i;
+    }
+    EXPECT_EQ(got.reflectedTemperature, want.reflectedTemperature);
+    EXPECT_EQ(got.distance, want.distance);
+    EXPECT_EQ(got.emissivity, want.emissivity);
+}
+
+// What the rig's camera reports with the analyzer's object at 20 degC
+// reflected and a rule of 2 m and emissivity 0.5 (objectParameters(30, 2,
+// 32768)): sensor 80, full transmittance, optics at 25 degC, air at 23 degC
+// and 45 %, and the default lens values (no lens calibration of its own).
+inline LogParamValues cameraReportValues(uint8_t integerAlgorithm)
+{
+    return {integerAlgorithm, 0, 1, 0, 80, 1.0f, 25.0f, 23.0f, 45.0f, 3438,
+            {2500, 2500, 2500, 2500}, {50000, 50000, 50000, 50000}, 20.0f, 2.0f, 0.5f};
+}
+
+// Each of `calls` reports of the spot rule fails and leaves the host's text.
+inline void expectSpotReportsFail(TempPrinter& printer, int calls = 1)
+{
+    for (int i = 0; i < calls; ++i) {
+        SCOPED_TRACE(i);
+        std::string text = "write:abc";
+        EXPECT_FALSE(printer.outputMTLog(text, spotRule()));
+        EXPECT_EQ(text, "write:abc");
+    }
+}
+
 struct PrinterRig {
     std::vector<uint8_t> frame = frameBytes();
     std::vector<uint8_t> lines = additionalLinesBytes();

@@ -155,7 +155,7 @@ TEST(ConfigReport, FailedMeasurementPrintsZerosAfterAWarningWithoutPrefix)
 
     LogCapture log;
     std::string text;
-    EXPECT_TRUE(printer.outputTALog(text, {rule(2, "spot", {kHot})}));
+    EXPECT_TRUE(printer.outputTALog(text, {spotRule()}));
     EXPECT_EQ(linesOf(text), concat({kConfigLines, blockLines("spot", zeros)}));
 
     const auto mine = log.from("TavixTA.cpp");
@@ -169,7 +169,7 @@ TEST(ConfigReport, PointRuleAtTwentyFiveDegreesPrintsTwoHundredFiftyThousand)
     PrinterRig rig;
     TempPrinter printer(&rig.analyzer());
     std::string text;
-    EXPECT_TRUE(printer.outputTALog(text, {rule(2, "spot", {kHot})}));
+    EXPECT_TRUE(printer.outputTALog(text, {spotRule()}));
     const Block spot = {"20.000000", "5.000000", "0.950000", 9000, 100, 50, "250000.000000",
                         9000,        100,        50,         "250000.000000"};
     EXPECT_EQ(linesOf(text), concat({kConfigLines, blockLines("spot", spot)}));

@@ -30,35 +30,9 @@ uint32_t reservedWord(const TempPrinter::MTLogParams& p)
     return word;
 }
 
-struct Expected {
-    uint8_t integerAlgorithm, sseFlag, dtcFlag, lensType;
-    uint32_t sensorType;
-    float opticalTransmittance, opticalTemperature, ambientTemperature, humidity;
-    int32_t baseGray;
-    uint32_t lensGrays[4];
-    int32_t lensRatios[4];
-    float reflectedTemperature, distance, emissivity;
-};
-
-void expectParams(const TempPrinter::MTLogParams& p, const Expected& e)
+void expectParams(const TempPrinter::MTLogParams& p, const LogParamValues& e)
 {
-    EXPECT_EQ(p.integerAlgorithm, e.integerAlgorithm);
-    EXPECT_EQ(p.sseFlag, e.sseFlag);
-    EXPECT_EQ(p.dtcFlag, e.dtcFlag);
-    EXPECT_EQ(p.lensType, e.lensType);
-    EXPECT_EQ(p.sensorType, e.sensorType);
-    EXPECT_EQ(p.opticalTransmittance, e.opticalTransmittance);
-    EXPECT_EQ(p.opticalTemperature, e.opticalTemperature);
-    EXPECT_EQ(p.ambientTemperature, e.ambientTemperature);
-    EXPECT_EQ(p.humidity, e.humidity);
-    EXPECT_EQ(p.baseGray, e.baseGray);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(p.lensGrays[i], e.lensGrays[i]) << i;
-        EXPECT_EQ(p.lensRatios[i], e.lensRatios[i]) << i;
-    }
-    EXPECT_EQ(p.reflectedTemperature, e.reflectedTemperature);
-    EXPECT_EQ(p.distance, e.distance);
-    EXPECT_EQ(p.emissivity, e.emissivity);
+    expectValues(valuesOf(p), e);
     EXPECT_EQ(reservedWord(p), 0xA5A5A5A5u);  // never written
 }
 
@@ -71,8 +45,7 @@ TEST(LogParams, FloatCalculatorSendsThousandthsAndTheStoredReflectedTemperature)
     TempPrinter::MTLogParams p = marked();
     const MeasureRule r = rule(4, "box", {{0, 0}, {9, 9}}, objectParameters(30, 2, 32768));
     ASSERT_TRUE(printer.getMTLogParams(p, r));
-    expectParams(p, {0, 0, 1, 0, 80, 1.0f, 25.0f, 23.0f, 45.0f, 3438,
-                     {2500, 2500, 2500, 2500}, {50000, 50000, 50000, 50000}, 20.0f, 2.0f, 0.5f});
+    expectParams(p, cameraReportValues(0));
 
     // The rule's parameters were only converted, never set.
     expectObjectHeld(rig.analyzer(), MeasureExpertParameters{20 * 8192, 5u * 8192, 62259u});
@@ -88,8 +61,7 @@ TEST(LogParams, IntegerCalculatorDividesTheEnvironmentFurther)
     // air temperature in 1/50 degC, the humidity in 1/100 %).
     TempPrinter::MTLogParams p = marked();
     ASSERT_TRUE(printer.getMTLogParams(p, rule(2, "spot", {{1, 1}}, objectParameters(30, 2, 32768))));
-    expectParams(p, {1, 0, 1, 0, 80, 1.0f, 25.0f, 23.0f, 45.0f, 3438,
-                     {2500, 2500, 2500, 2500}, {50000, 50000, 50000, 50000}, 20.0f, 2.0f, 0.5f});
+    expectParams(p, cameraReportValues(1));
 }
 
 TEST(LogParams, LensCalibrationValuesAreSentWhenEnabled)
@@ -130,7 +102,10 @@ TEST(LogParams, UnreadableConfigurationGivesZerosWithPrefixedWarnings)
                      {2500, 2500, 2500, 2500}, {50000, 50000, 50000, 50000}, 0.0f, 2.0f, 0.5f});
 
     const auto mine = log.from("TavixTA.cpp");
-    ASSERT_EQ(mine.size(), 8u);  // keys 15, 55, 45, 20, 21, 5, 6 and 13
+    // One warning for each key read: sensor type, compensation, drift
+    // compensation, optical transmittance and temperature, air temperature,
+    // humidity and lens type.
+    ASSERT_EQ(mine.size(), 8u);
     for (const auto& r : mine) {
         EXPECT_EQ(r.level, "WARN");
         EXPECT_EQ(r.message, "[0x0005003] Get MT config failed.");

@@ -36,11 +36,9 @@ TEST(PluginAbsent, ReportFailsOnEveryCallAndLeavesTheText)
     PrinterRig rig;
     TempPrinter printer(&rig.analyzer());
     for (int i = 0; i < 3; ++i) {
+        expectSpotReportsFail(printer);
         std::string text = "write:abc";
-        EXPECT_FALSE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
-        EXPECT_EQ(text, "write:abc");
-        TempPrinter::MTLogParams params;
-        EXPECT_FALSE(printer.outoutMTLog(text, params));
+        EXPECT_FALSE(printer.outoutMTLog(text, TempPrinter::MTLogParams{}));
         EXPECT_EQ(text, "write:abc");
     }
     expectOneBareLoad();
@@ -51,8 +49,7 @@ TEST(PluginAbsent, ModuleInstalledWhileRunningIsNotTriedAgain)
     ASSERT_TRUE(kCleared);
     PrinterRig rig;
     TempPrinter printer(&rig.analyzer());
-    std::string text = "write:abc";
-    EXPECT_FALSE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+    expectSpotReportsFail(printer);
 
     // Install the stand-in where the loader looks, and load it: it is now
     // there to be found, and even resident in the process.
@@ -61,10 +58,7 @@ TEST(PluginAbsent, ModuleInstalledWhileRunningIsNotTriedAgain)
     fs::remove(kInstalled);
     ASSERT_NE(module, nullptr) << "the installed stand-in cannot be loaded";
 
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_FALSE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
-        EXPECT_EQ(text, "write:abc");
-    }
+    expectSpotReportsFail(printer, 2);
     EXPECT_EQ(dlopenCalls("Quenfold").size(), 1u);
     ::dlclose(module);
 }

@@ -38,7 +38,7 @@ TEST(PluginConcurrency, ConcurrentFirstCallsLoadTheModuleOnce)
         threads.emplace_back([&, i] {
             TempPrinter printer(&rigs[i]->analyzer());
             TempPrinter::MTLogParams params;
-            ASSERT_TRUE(printer.getMTLogParams(params, rule(2, "spot", {kHot})));
+            ASSERT_TRUE(printer.getMTLogParams(params, spotRule()));
             texts[i] = "write:thread " + std::to_string(i);
             waiting.fetch_sub(1);
             while (waiting.load() > 0) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include <TavixSDK/TempAnalyzer.h>
@@ -19,18 +17,12 @@ TEST(PluginEntryless, ReportFailsAndLeavesTheTextWhileTheModuleStaysLoaded)
 {
     PrinterRig rig;
     TempPrinter printer(&rig.analyzer());
-    for (int i = 0; i < 2; ++i) {
-        std::string text = "write:abc";
-        EXPECT_FALSE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
-        EXPECT_EQ(text, "write:abc");
-    }
+    expectSpotReportsFail(printer, 2);
     EXPECT_EQ(dlopenCalls("Quenfold").size(), 1u);
 
-    // Loaded, and kept: the library holds the module.
-    void* module = systemDlopen("libQuenfold.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    EXPECT_NE(::dlsym(module, "QuenfoldVersion"), nullptr);
-    ::dlclose(module);
+    // Loaded, and kept: the library holds the module, the one without the entry.
+    EXPECT_NE(residentSymbol("QuenfoldVersion"), nullptr);
+    EXPECT_EQ(residentSymbol("QuenfoldQuery"), nullptr);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -32,13 +30,7 @@ namespace {
 template <typename Fn>
 Fn pluginFunction(const char* name)
 {
-    void* module = systemDlopen("libQuenfold.so", RTLD_NOW | RTLD_NOLOAD);
-    if (module == nullptr) {
-        return nullptr;
-    }
-    void* symbol = ::dlsym(module, name);
-    ::dlclose(module);  // only balances this look-up
-    return reinterpret_cast<Fn>(symbol);
+    return reinterpret_cast<Fn>(residentSymbol(name));
 }
 
 // What the plug-in saw on this thread's last call.
@@ -65,6 +57,67 @@ T at(const FakeQuenfoldCall& call, std::size_t offset)
     T value;
     std::memcpy(&value, call.request + offset, sizeof value);
     return value;
+}
+
+// The request as the plug-in reads it, each field at its contract offset.
+struct Request {
+    const void* frameData;   // 0
+    const void* calibData;   // 8
+    uint32_t frameDataSize;  // 16
+    uint32_t calibDataSize;  // 20
+    const void* textBuffer;  // 24
+    uint32_t textBufferSize; // 32
+    uint32_t width, height;  // 40, 44
+    LogParamValues params;
+};
+
+Request requestOf(const FakeQuenfoldCall& c)
+{
+    Request r{};
+    r.frameData = at<const void*>(c, 0);
+    r.calibData = at<const void*>(c, 8);
+    r.frameDataSize = at<uint32_t>(c, 16);
+    r.calibDataSize = at<uint32_t>(c, 20);
+    r.textBuffer = at<const void*>(c, 24);
+    r.textBufferSize = at<uint32_t>(c, 32);
+    r.width = at<uint32_t>(c, 40);
+    r.height = at<uint32_t>(c, 44);
+    // The flags travel as 16-bit words; anything above the byte must be 0.
+    const auto word = [&c](std::size_t offset) {
+        const uint16_t w = at<uint16_t>(c, offset);
+        EXPECT_LE(w, 0xFFu) << "offset " << offset;
+        return static_cast<uint8_t>(w);
+    };
+    LogParamValues& p = r.params;
+    p.sensorType = at<uint32_t>(c, 36);
+    p.sseFlag = word(48);
+    p.dtcFlag = word(50);
+    p.opticalTransmittance = at<float>(c, 52);
+    p.opticalTemperature = at<float>(c, 56);
+    p.reflectedTemperature = at<float>(c, 60);
+    p.distance = at<float>(c, 64);
+    p.emissivity = at<float>(c, 68);
+    p.ambientTemperature = at<float>(c, 72);
+    p.humidity = at<float>(c, 76);
+    p.lensType = word(80);
+    p.integerAlgorithm = word(82);
+    p.baseGray = at<int32_t>(c, 84);
+    for (int i = 0; i < 4; ++i) {
+        p.lensRatios[i] = at<int32_t>(c, 88 + 4 * i);
+        p.lensGrays[i] = at<uint32_t>(c, 104 + 4 * i);
+    }
+    return r;
+}
+
+// Every block is handed over, with the text buffer's size and the camera's.
+void expectBlocksAndSize(const Request& r)
+{
+    EXPECT_NE(r.frameData, nullptr);
+    EXPECT_NE(r.calibData, nullptr);
+    EXPECT_NE(r.textBuffer, nullptr);
+    EXPECT_EQ(r.textBufferSize, 5000u);
+    EXPECT_EQ(r.width, 640u);
+    EXPECT_EQ(r.height, 512u);
 }
 
 std::vector<uint8_t> textBytes(const std::string& text, std::size_t size)
@@ -101,30 +154,10 @@ TEST(PluginReport, RequestCarriesEveryParameterAtItsOffset)
     ASSERT_TRUE(printer.outoutMTLog(text, p));
     EXPECT_EQ(text, "abc");
 
-    const FakeQuenfoldCall& c = lastCall();
-    EXPECT_NE(at<const void*>(c, 0), nullptr);
-    EXPECT_NE(at<const void*>(c, 8), nullptr);
-    EXPECT_NE(at<const void*>(c, 24), nullptr);
-    EXPECT_EQ(at<uint32_t>(c, 32), 5000u);
-    EXPECT_EQ(at<uint32_t>(c, 36), 123456u);
-    EXPECT_EQ(at<uint32_t>(c, 40), 640u);
-    EXPECT_EQ(at<uint32_t>(c, 44), 512u);
-    EXPECT_EQ(at<uint16_t>(c, 48), 0x00ABu);
-    EXPECT_EQ(at<uint16_t>(c, 50), 0x00CDu);
-    EXPECT_EQ(at<float>(c, 52), 1.25f);
-    EXPECT_EQ(at<float>(c, 56), 2.5f);
-    EXPECT_EQ(at<float>(c, 60), 6.5f);
-    EXPECT_EQ(at<float>(c, 64), 7.75f);
-    EXPECT_EQ(at<float>(c, 68), 0.875f);
-    EXPECT_EQ(at<float>(c, 72), 3.75f);
-    EXPECT_EQ(at<float>(c, 76), 5.25f);
-    EXPECT_EQ(at<uint16_t>(c, 80), 0x00EFu);
-    EXPECT_EQ(at<uint16_t>(c, 82), 1u);
-    EXPECT_EQ(at<int32_t>(c, 84), -77);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(at<int32_t>(c, 88 + 4 * i), ratios[i]) << i;
-        EXPECT_EQ(at<uint32_t>(c, 104 + 4 * i), grays[i]) << i;
-    }
+    const Request r = requestOf(lastCall());
+    expectBlocksAndSize(r);
+    expectValues(r.params, {0x01, 0xAB, 0xCD, 0xEF, 123456, 1.25f, 2.5f, 3.75f, 5.25f, -77,
+                            {11, 12, 13, 14}, {-21, 22, 23, 24}, 6.5f, 7.75f, 0.875f});
 }
 
 TEST(PluginReport, FrameLinesAndCalibrationTravelAsBlocks)
@@ -132,17 +165,18 @@ TEST(PluginReport, FrameLinesAndCalibrationTravelAsBlocks)
     PrinterRig rig;
     TempPrinter printer(&rig.analyzer());
     std::string text = "write:abc";
-    ASSERT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+    ASSERT_TRUE(printer.outputMTLog(text, spotRule()));
 
     const FakeQuenfoldCall& c = lastCall();
+    const Request r = requestOf(c);
     // 640 x 512 grays of 2 bytes, then 2560 bytes of additional lines.
-    EXPECT_EQ(at<uint32_t>(c, 16), 657920u);
+    EXPECT_EQ(r.frameDataSize, 657920u);
     ASSERT_EQ(c.frameData.size(), 657920u);
     EXPECT_TRUE(std::equal(rig.frame.begin(), rig.frame.end(), c.frameData.begin()));
     EXPECT_TRUE(std::equal(rig.lines.begin(), rig.lines.end(), c.frameData.begin() + 655360));
 
     const std::vector<uint8_t> calib = tavix_test::camera::floatBlock();
-    EXPECT_EQ(at<uint32_t>(c, 20), calib.size());
+    EXPECT_EQ(r.calibDataSize, calib.size());
     EXPECT_EQ(c.calibData, calib);
 
     // The text buffer: the host's text, padded with zero bytes to 5000.
@@ -152,10 +186,11 @@ TEST(PluginReport, FrameLinesAndCalibrationTravelAsBlocks)
 TEST(PluginReport, AnalyzerValuesFillTheRequestPerAlgorithmVersion)
 {
     // Both versions carry 1.0, 25 degC, 23 degC and 45 % in the request; the
-    // integer version's library values were divided further on the way.
+    // integer version's library values were divided further on the way. The
+    // camera has no lens calibration of its own: the default lens values.
     const struct {
         int32_t version;
-        uint16_t integerAlgorithm;
+        uint8_t integerAlgorithm;
     } cases[] = {{1, 0}, {5, 1}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.version);
@@ -166,25 +201,9 @@ TEST(PluginReport, AnalyzerValuesFillTheRequestPerAlgorithmVersion)
         ASSERT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot}, objectParameters(30, 2, 32768))));
         EXPECT_EQ(text, "ok");
 
-        const FakeQuenfoldCall& c = lastCall();
-        EXPECT_EQ(at<uint32_t>(c, 36), 80u);
-        EXPECT_EQ(at<uint16_t>(c, 48), 0u);
-        EXPECT_EQ(at<uint16_t>(c, 50), 1u);
-        EXPECT_EQ(at<float>(c, 52), 1.0f);
-        EXPECT_EQ(at<float>(c, 56), 25.0f);
-        EXPECT_EQ(at<float>(c, 60), 20.0f);
-        EXPECT_EQ(at<float>(c, 64), 2.0f);
-        EXPECT_EQ(at<float>(c, 68), 0.5f);
-        EXPECT_EQ(at<float>(c, 72), 23.0f);
-        EXPECT_EQ(at<float>(c, 76), 45.0f);
-        EXPECT_EQ(at<uint16_t>(c, 80), 0u);
-        EXPECT_EQ(at<uint16_t>(c, 82), k.integerAlgorithm);
-        EXPECT_EQ(at<int32_t>(c, 84), 3438);
-        // No lens calibration of the camera's own: the default lens values.
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(at<int32_t>(c, 88 + 4 * i), 50000) << i;
-            EXPECT_EQ(at<uint32_t>(c, 104 + 4 * i), 2500u) << i;
-        }
+        const Request r = requestOf(lastCall());
+        expectBlocksAndSize(r);
+        expectValues(r.params, cameraReportValues(k.integerAlgorithm));
     }
 }
 
@@ -212,13 +231,13 @@ TEST(PluginReport, TextFollowsThePluginResult)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string text = c.in;
-        EXPECT_EQ(printer.outputMTLog(text, rule(2, "spot", {kHot})), c.result);
+        EXPECT_EQ(printer.outputMTLog(text, spotRule()), c.result);
         EXPECT_EQ(text, c.out);
         EXPECT_EQ(lastCall().textBuffer, textBytes(c.in, 5000));
     }
 
     std::string text = "write:abc";
-    ASSERT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+    ASSERT_TRUE(printer.outputMTLog(text, spotRule()));
     EXPECT_EQ(text.size(), 3u);
     EXPECT_LT(text.capacity(), 5000u);  // the spare storage is given back
 }
@@ -244,9 +263,7 @@ TEST(PluginReport, MissingFrameOrLinesFailWithoutCallingThePlugin)
         }
         TempPrinter printer(&rig.analyzer());
         const uint32_t before = callCount();
-        std::string text = "write:abc";
-        EXPECT_FALSE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
-        EXPECT_EQ(text, "write:abc");
+        expectSpotReportsFail(printer);
         EXPECT_EQ(callCount(), before);
     }
 }
@@ -263,7 +280,7 @@ TEST(PluginReport, FrameCopyThatCannotBeAllocatedFailsQuietly)
     const uint32_t before = callCount();
     std::string text = "write:abc";
     bool result = true;
-    EXPECT_NO_THROW(result = printer.outputMTLog(text, rule(2, "spot", {kHot})));
+    EXPECT_NO_THROW(result = printer.outputMTLog(text, spotRule()));
     EXPECT_FALSE(result);
     EXPECT_EQ(text, "write:abc");
     EXPECT_EQ(callCount(), before);
@@ -275,8 +292,7 @@ TEST(PluginReport, PrinterWithoutAnalyzerOrCalculatorFailsAndTouchesNothing)
     std::string text = "write:abc";
     EXPECT_FALSE(printer.outoutMTLog(text, TempPrinter::MTLogParams{}));
     EXPECT_EQ(text, "write:abc");
-    EXPECT_FALSE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
-    EXPECT_EQ(text, "write:abc");
+    expectSpotReportsFail(printer);
 
     PrinterRig rig;
     seam::installCalculator(rig.analyzer(), nullptr);
@@ -293,7 +309,7 @@ TEST(PluginReport, ModuleIsLoadedOnceByItsBareName)
     TempPrinter printer(&rig.analyzer());
     for (int i = 0; i < 3; ++i) {
         std::string text = "write:abc";
-        EXPECT_TRUE(printer.outputMTLog(text, rule(2, "spot", {kHot})));
+        EXPECT_TRUE(printer.outputMTLog(text, spotRule()));
     }
     expectOneBareLoad();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -30,6 +31,21 @@ inline Coordinate2D P(uint32_t x, uint32_t y)
 inline Rectangle R(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2)
 {
     return {{x1, y1}, {x2, y2}};
+}
+
+// One region of every shape, each large enough that its list takes more
+// than one allocation.
+inline std::vector<std::unique_ptr<TavixSDK::Region>> oneOfEachShape()
+{
+    using namespace TavixSDK;
+    std::vector<std::unique_ptr<Region>> shapes;
+    shapes.emplace_back(new PointRegion(P(1, 1)));
+    shapes.emplace_back(new LineRegion(P(0, 0), P(40, 7)));
+    shapes.emplace_back(new FoldLineRegion(List{P(0, 0), P(9, 9), P(20, 0)}));
+    shapes.emplace_back(new RectRegion(R(0, 0, 30, 30)));
+    shapes.emplace_back(new PolygonRegion(List{P(0, 0), P(30, 0), P(0, 30)}));
+    shapes.emplace_back(new EllipseRegion(R(0, 0, 30, 30)));
+    return shapes;
 }
 
 // Every pixel of the box, in scan order, that the predicate accepts.

@@ -20,14 +20,7 @@ namespace {
 
 TEST(RegionAllocation, FailedListIsEmptyWithRegionCode)
 {
-    std::vector<std::unique_ptr<Region>> shapes;
-    shapes.emplace_back(new PointRegion(P(1, 1)));
-    shapes.emplace_back(new LineRegion(P(0, 0), P(40, 7)));
-    shapes.emplace_back(new FoldLineRegion(List{P(0, 0), P(9, 9), P(20, 0)}));
-    shapes.emplace_back(new RectRegion(R(0, 0, 30, 30)));
-    shapes.emplace_back(new PolygonRegion(List{P(0, 0), P(30, 0), P(0, 30)}));
-    shapes.emplace_back(new EllipseRegion(R(0, 0, 30, 30)));
-    for (auto& s : shapes) {
+    for (auto& s : oneOfEachShape()) {
         const size_t expected = s->points().size();
         for (long left = 0; left < 3; ++left) {
             LastError::code = 0;

@@ -306,14 +306,7 @@ TEST(RegionCopies, EveryShapeAssignsAsACopy)
 
 TEST(RegionCopies, EveryShapeMovesAsACopy)
 {
-    std::vector<std::unique_ptr<Region>> shapes;
-    shapes.emplace_back(new PointRegion(P(1, 1)));
-    shapes.emplace_back(new LineRegion(P(0, 0), P(4, 1)));
-    shapes.emplace_back(new FoldLineRegion(List{P(0, 0), P(3, 3), P(6, 3)}));
-    shapes.emplace_back(new RectRegion(R(0, 0, 2, 2)));
-    shapes.emplace_back(new PolygonRegion(List{P(0, 0), P(6, 0), P(0, 6)}));
-    shapes.emplace_back(new EllipseRegion(R(0, 0, 4, 4)));
-    for (auto& s : shapes) {
+    for (auto& s : oneOfEachShape()) {
         const auto list = s->pointsPtr();
         std::unique_ptr<Region> moved;
         if (auto* p = dynamic_cast<PointRegion*>(s.get())) moved.reset(new PointRegion(std::move(*p)));

@@ -125,14 +125,24 @@ struct CalibImage {
     void i64(uint32_t off, int64_t v) { builder.raw<int64_t>(off, v); }
 };
 
+// A handle of either variant over a calibration image of its own, and the
+// record indices of the handle's lens, range and gain.
+template <typename Handle>
+struct CalibRig {
+    CalibImage cal;
+    Handle h{};
+
+    explicit CalibRig(CalibBuilder layout) : cal(std::move(layout)) {}
+    uint32_t m() const { return mt_calib::indexM(h.lensType, h.rangeIndex, h.gain); }
+    uint32_t n() const { return mt_calib::indexN(h.rangeIndex, h.gain); }
+};
+
 // Float handle with creation defaults of the fields the response step reads.
-struct CalibFloatRig {
-    CalibImage cal{CalibBuilder::floatLayout(1027)};
-    MT_HANDLE h{};
+struct CalibFloatRig : CalibRig<MT_HANDLE> {
     MT_LENS_CALIB_PARAM lens{};
     int32_t inter[32] = {};
 
-    CalibFloatRig()
+    CalibFloatRig() : CalibRig(CalibBuilder::floatLayout(1027))
     {
         h.debugLevel = 6;
         h.gain = 2;
@@ -146,8 +156,6 @@ struct CalibFloatRig {
         h.interParam = inter;
         cal.builder.calibOptTrnsmit(1.0f);
     }
-    uint32_t m() const { return mt_calib::indexM(h.lensType, h.rangeIndex, h.gain); }
-    uint32_t n() const { return mt_calib::indexN(h.rangeIndex, h.gain); }
     // Response record R, B, O, F of (range, gain).
     void response(uint32_t n, float R, float B, float O, float F)
     {
@@ -174,11 +182,8 @@ struct CalibFloatRig {
 
 // Fixed-point handle over an integer-layout calibration image; the values
 // are the stored integers.
-struct CalibFixedRig {
-    CalibImage cal{CalibBuilder::integerLayout(1027)};
-    MTI_HANDLE h{};
-
-    CalibFixedRig()
+struct CalibFixedRig : CalibRig<MTI_HANDLE> {
+    CalibFixedRig() : CalibRig(CalibBuilder::integerLayout(1027))
     {
         h.debugLevel = 6;
         h.gain = 2;
@@ -187,8 +192,6 @@ struct CalibFixedRig {
         h.calibParam = reinterpret_cast<MT_CALIB_PARAM*>(cal.bytes());
         cal.builder.calibOptTrnsmit(1.0f);
     }
-    uint32_t m() const { return mt_calib::indexM(h.lensType, h.rangeIndex, h.gain); }
-    uint32_t n() const { return mt_calib::indexN(h.rangeIndex, h.gain); }
     // R, O Q8 gray; B Q14 kelvin; F Q8.
     void response(uint32_t n, int32_t R, int32_t B, int32_t O, int32_t F)
     {
