@@ -55,7 +55,8 @@
 #include <string>
 #include <vector>
 
-#include "TempAnalyzer.h"
+#include <TavixSDK/TempAnalyzer.h>
+
 #include "tests/support/Camera.h"
 #include "tests/support/CameraInputs.h"
 #include "tests/support/Scene.h"
