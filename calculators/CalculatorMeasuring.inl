@@ -11,6 +11,7 @@
 #include "calculators/Calculators.h"
 #include "calculators/MeasureLog.h"
 #include "calculators/PointMeasure.h"
+#include "calculators/PointsInFrame.h"
 #include "calculators/PointRecord.h"
 #include "frame/ErrorCodes.h"
 #include "frame/LastError.h"
@@ -108,8 +109,7 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
     // as it was.
     ScratchTable<TableEntry>* const scratch =
         tableBytes == nullptr ? &ScratchTable<TableEntry>::forThisThread() : nullptr;
-    ConvertedMemo* memo = nullptr;
-    if constexpr (!Core::kFixed) memo = &ConvertedMemo::forThisThread();
+    GrayValues* const values = request.count >= kFewPoints ? &GrayValues::forThisThread() : nullptr;
 
     const size_t n = request.count;
     // An array that already holds exactly one entry per point is written in
@@ -134,10 +134,23 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
         special->maxGray = 0;
     }
 
-    FrameView frame;
-    frame.grays = grays;
-    frame.width = rawData.resolution.width;
-    Correction correction = Correction::None;
+    LoopChoices choices{};
+    choices.truncated = floatProcess == FloatProcessTruncated;
+    choices.correction = Correction::None;
+    choices.stats = special != nullptr;
+    // A whole table's worth of grays is settled up front for a list that
+    // long; an installed table may hold them already, a fresh one holds none.
+    choices.settleAll = installed && n >= limits::kTableEntries;
+
+    Extremes ext;
+    LoopArgs<Traits, BlockTable<Traits>> args{};
+    args.call = &call;
+    args.table = BlockTable<Traits>{tableBytes};
+    args.values = values;
+    args.grays = grays;
+    args.width = rawData.resolution.width;
+    args.points = request.points;
+    args.extremes = &ext;
     if constexpr (Traits::kPerPixelSse) {
         const MT_HANDLE* const h = static_cast<const MT_HANDLE*>(handle);
         if (initParameters.sseEnabled != 0 && h->fsMap != nullptr &&
@@ -146,36 +159,30 @@ bool TempCalculator<Traits>::measurePoints(const measuring::MeasureRequest& requ
             // takes 1.0 everywhere.
             const bool mapFits =
                 rawData.resolution.width == h->createWidth && rawData.resolution.height == h->createHeight;
-            correction = mapFits ? Correction::Map : Correction::Flat;
-            frame.factorMap = h->fsMap;
-            frame.ambient = h->envParam.atmTemp;
+            choices.correction = mapFits ? Correction::Map : Correction::Flat;
+            args.factorMap = h->fsMap;
+            args.ambient = h->envParam.atmTemp;
         }
     }
-    const bool truncated = floatProcess == FloatProcessTruncated;
-    if (memo != nullptr) memo->begin();
-    frame.memo = memo;
 
-    Extremes ext;
-    const bool stats = special != nullptr;
+    const SettledForThisCall settled(values);
     if (scratch != nullptr) {
         // The single-pixel query without an installed table.
         scratch->begin();
-        runLoop(truncated, correction, stats, call, ScratchView<Traits>{scratch}, frame, request.points, n,
-                request.single, 0, ext);
+        runLoop(choices, args.withTable(ScratchView<Traits>{scratch}), [&](auto loop) { loop(0, n, request.single); });
     } else if (inPlace) {
         MeasurementPoint* const out = request.out != nullptr ? request.out->data() : request.single;
-        runLoop(truncated, correction, stats, call, BlockTable<Traits>{tableBytes}, frame, request.points, n, out, 0,
-                ext);
+        runLoop(choices, args, [&](auto loop) { loop(0, n, out); });
     } else {
-        constexpr size_t kChunk = 512;  // 6 KiB, stays in the first-level cache
-        MeasurementPoint chunk[kChunk];
+        MeasurementPoint chunk[kBlock];  // 6 KiB, stays in the first-level cache
         std::vector<MeasurementPoint>& list = *request.out;
-        for (size_t first = 0; first < n; first += kChunk) {
-            const size_t k = std::min(kChunk, n - first);
-            runLoop(truncated, correction, stats, call, BlockTable<Traits>{tableBytes}, frame, request.points + first,
-                    k, chunk, first, ext);
-            list.insert(list.end(), chunk, chunk + k);
-        }
+        runLoop(choices, args, [&](auto loop) {
+            for (size_t first = 0; first < n; first += kBlock) {
+                const size_t k = std::min(kBlock, n - first);
+                loop(first, k, chunk);
+                list.insert(list.end(), chunk, chunk + k);
+            }
+        });
     }
     const MeasurementPoint* const out = request.out != nullptr ? request.out->data() : request.single;
 

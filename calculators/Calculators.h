@@ -32,7 +32,7 @@
 namespace TavixSDK {
 
 // Working state of one measuring call and what a call is asked to measure
-// (calculators/PointMeasure.h).
+// (calculators/MeasuringCall.h).
 namespace measuring {
 template <class Traits>
 struct MeasuringCall;

@@ -1,213 +1,172 @@
 #pragma once
 // The measuring loop of the three calculators: one template over the
-// calculator's traits. What differs between the calculators, and what a call
-// settles once before its loop (the table in use, the float-process rule,
-// whether and how the size-of-source-effect correction applies, whether
-// extremes are tracked), are template arguments, so the body of a pixel is a
-// few loads, compares and stores: no virtual call, no allocation, no logging
-// and no test of a setting. A gray value whose entry is not yet computed, or
-// whose value the floating-point calculators have not converted yet in this
-// call, leaves the loop body for an out-of-line step.
+// calculator's traits.
+//
+// Everything that depends on a pixel's gray alone is settled once per gray
+// and call (calculators/Settling.h) into a per-thread array of values
+// (calculators/GrayValues.h), so that a pixel is a position read, a gray
+// read, a value read and a record written (calculators/GatherBlock.h). The
+// points go in blocks: a block is gathered first; the pixels whose gray had
+// no settled value yet are then settled in list order (the table's fill
+// steps, the library calls and their last result come as a pixel-by-pixel
+// loop makes them); the block's extremes follow from its smallest and
+// largest value, and its records are looked at only when it may change the
+// extremes. A list of a few points goes one pixel at a time.
+//
+// What a call settles once before its loop (the table in use, the
+// float-process rule, whether and how the correction applies, whether
+// extremes are tracked) is a template argument, chosen in runLoop.
 
-#include <cfloat>
-#include <cmath>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <vector>
+#include <type_traits>
 
-#include "calculators/Calculators.h"
-#include "calculators/PointRecord.h"
-#include "calculators/ScratchTable.h"
+#include <TavixSDK/TavixSDKTypes.h>
+
+#include "calculators/GatherBlock.h"
+#include "calculators/GrayValues.h"
+#include "calculators/MeasuringCall.h"
+#include "calculators/Settling.h"
 #include "frame/FramePixels.h"
 #include "frame/Limits.h"
 
 namespace TavixSDK {
 namespace measuring {
 
-// The divisor of the per-pixel correction is never exactly its factor: the
-// float epsilon, 2^-23, is always added.
-constexpr float kFloatEpsilon = std::numeric_limits<float>::epsilon();
+// The points go in blocks of this many; lists shorter than kFewPoints one
+// pixel at a time.
+constexpr size_t kBlock = 512;
+constexpr size_t kFewPoints = 16;
 
-// What a measuring call is asked for: a list form (out set) or the
-// single-pixel query (single set), with or without the statistics.
-struct MeasureRequest {
-    const Coordinate2D* points = nullptr;
-    size_t count = 0;
-    std::vector<MeasurementPoint>* out = nullptr;
-    MeasurementPoint* single = nullptr;
-    ITempCalculator::MeasureSpecialPoints* special = nullptr;
+// A block's points and where their records go.
+struct Block {
+    size_t first;  // list position of the block's first point
+    size_t count;  // kBlock, or fewer for the last block
+    MeasurementPoint* out;
 };
 
-template <class Traits>
-struct MeasuringCall {
-    void* handle = nullptr;
-    // Cleared and filled once per call from the stored object parameters;
-    // every library call of the call uses it, so its status is the last
-    // call's.
-    typename Traits::Point record{};
-    MeasureExpertParameters expert;
-    int32_t lastResult = 0;
-};
-
-// An installed table or one made for the call: 16384 four-byte entries in
-// the machine's order. Read and written bytewise: a host's block need not
-// be aligned for the entry type.
-template <class Traits>
-struct BlockTable {
-    using Entry = typename Traits::TableEntry;
-    uint8_t* bytes;
-
-    Entry read(uint32_t gray) const
-    {
-        Entry entry;
-        std::memcpy(&entry, bytes + sizeof(Entry) * gray, sizeof(Entry));
-        return entry;
-    }
-    void write(uint32_t gray, Entry entry) { std::memcpy(bytes + sizeof(Entry) * gray, &entry, sizeof(Entry)); }
-};
-
-// The single-pixel query's per-thread table (calculators/ScratchTable.h).
-template <class Traits>
-struct ScratchView {
-    using Entry = typename Traits::TableEntry;
-    ScratchTable<Entry>* table;
-
-    Entry read(uint32_t gray) const
-    {
-        const Entry* entry = table->find(gray);
-        return entry != nullptr ? *entry : Traits::Table::kNew;
-    }
-    void write(uint32_t gray, Entry entry) { table->write(gray, entry); }
-};
-
-// How a pixel's temperature is corrected for the size-of-source effect.
-enum class Correction {
-    None,  // not at all
-    Flat,  // every pixel takes the factor 1.0 (the frame is not the factor map's size)
-    Map,   // the factor map's value at the pixel
-};
-
-// Interface values of the grays met in one call of a floating-point
-// calculator, kept for the pixels whose value depends on their gray alone:
-// all of them without correction or with the factor 1.0 everywhere, and,
-// with the factor map, those within 15 degC of the ambient temperature. Each
-// such gray is then converted once per call instead of once per pixel.
-struct MemoTag;
-using ConvertedMemo = ScratchTable<int32_t, MemoTag>;
-
-struct FrameView {
-    const uint8_t* grays = nullptr;  // width x height 16-bit values at least
-    uint64_t width = 0;
-    const float* factorMap = nullptr;  // same index as the grays, Correction::Map only
-    float ambient = 0.0f;              // degC
-    ConvertedMemo* memo = nullptr;     // floating-point calculators
-};
-
-// Position in the list of the hottest and the coldest point, their values,
-// and the sum of the gray values. An index of kNone: no point beat the
-// starting values.
-struct Extremes {
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-    size_t maxIndex = kNone;
-    size_t minIndex = kNone;
-    int32_t maxT = std::numeric_limits<int32_t>::min();
-    int32_t minT = std::numeric_limits<int32_t>::max();
-    uint32_t maxGray = 0;
-    uint32_t minGray = 0xFFFF;
-    uint64_t graySum = 0;
-};
-
-// A map entry that is not a positive finite factor (the map starts zeroed,
-// and stays so when the compensation's set-up failed) counts as 1.0.
-inline float factorAt(const float* map, uint64_t index)
-{
-    const float m = map[index];
-    return (m > 0.0f && m <= FLT_MAX) ? m : 1.0f;
-}
-
-// The fill step for a gray whose entry is not yet computed, stored when the
-// library converted it. Out of line: the loop body stays small.
-template <class Traits, class View>
-[[gnu::noinline]] typename Traits::TableEntry fillEntry(MeasuringCall<Traits>& call, View table, uint32_t gray)
-{
-    typename Traits::TableEntry entry;
-    if (TempCalculator<Traits>::fillTemperatureEntry(call, gray, entry)) table.write(gray, entry);
-    return entry;
-}
-
-// Beyond the 14 bits the table covers: converted, never stored.
-template <class Traits>
-[[gnu::noinline]] typename Traits::TableEntry convertWide(MeasuringCall<Traits>& call, uint32_t gray)
-{
-    typename Traits::TableEntry entry;
-    TempCalculator<Traits>::fillTemperatureEntry(call, gray, entry);
-    return entry;
-}
-
-// The table entry of a 14-bit gray: read, or filled when not yet computed.
-template <class Traits, class View>
-inline typename Traits::TableEntry tableEntry(MeasuringCall<Traits>& call, View table, uint32_t gray)
-{
-    typename Traits::TableEntry entry = table.read(gray);
-    if (!(entry >= Traits::Table::kComputedFrom)) entry = fillEntry(call, table, gray);
-    return entry;
-}
-
-// A gray the memo does not know yet: its entry (filled when not yet
-// computed), corrected and converted. The value is remembered when it
-// depends on the gray alone: the entry counts as computed (an entry that
-// does not is looked up, and tried again, at its next pixel, as without the
-// memo) and the pixel does not take the factor map's value.
+// The block's pixels without a settled value when they were gathered, in
+// list order: each takes the value its gray has by now, or is settled. The
+// block's smallest and largest value are then those of its records.
 template <class Traits, class View, bool Truncated, Correction Corr>
-[[gnu::noinline]] int32_t memoMiss(MeasuringCall<Traits>& call, View table, const FrameView& frame, uint32_t gray,
-                                   uint64_t index)
+[[gnu::noinline]] void settleBlock(const LoopArgs<Traits, View>& a, const Block& b, Gathered& sums)
 {
-    const bool narrow = gray < limits::kTableEntries;
-    float c = narrow ? tableEntry(call, table, gray) : convertWide(call, gray);
-    bool byGray = narrow && c >= Traits::Table::kComputedFrom;
-    if constexpr (Corr != Correction::None) {
-        const bool nearAmbient = std::fabs(c - frame.ambient) <= 15.0f;
-        float base = 1.0f;
-        if constexpr (Corr == Correction::Map) {
-            if (!nearAmbient) {
-                base = factorAt(frame.factorMap, index);
-                byGray = false;
-            }
+    const int32_t* values = a.values->data();
+    int32_t lo = std::numeric_limits<int32_t>::max();
+    int32_t hi = std::numeric_limits<int32_t>::min();
+    for (size_t i = 0; i < b.count; ++i) {
+        int32_t v = b.out[i].temperature;
+        if (v == kUnsettled) {
+            const uint64_t index = pixelIndex(b.out[i].position, a.width);
+            const uint16_t g = grayAt(a.grays, index);
+            v = values[g];
+            if (v == kUnsettled) v = settlePixel<Traits, View, Truncated, Corr>(a, g, index);
+            b.out[i].temperature = v;
         }
-        c = c / (base + kFloatEpsilon);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
     }
-    const int32_t t = toInterface<Truncated>(c);
-    if (byGray) frame.memo->write(gray, t);
-    return t;
+    sums.lowest = lo;
+    sums.highest = hi;
 }
 
-// points[0 .. count) into out[0 .. count); base is the list position of
-// points[0], for the extremes.
-template <class Traits, class View, bool Truncated, Correction Corr, bool Stats>
-void measureLoop(MeasuringCall<Traits>& call, View table, const FrameView& frame, const Coordinate2D* points,
-                 size_t count, MeasurementPoint* out, size_t base, Extremes& ext)
+// Whether a pixel of a block whose values are all settled ones could be as
+// hot as the maximum with a larger gray (Larger) or as cold as the minimum
+// with a smaller one. With values that rise with the gray, only the grays
+// next to the extreme's gray can have its value: looked at until the first
+// other value, for a few grays at most; anything else may.
+template <bool Larger>
+inline bool tieMayWin(const GrayValues& values, int32_t t, uint32_t gray)
 {
-    // Locals, so that they stay in registers across the out-of-line calls.
-    const uint8_t* const grays = frame.grays;
-    const uint64_t width = frame.width;
-    // Read through a copy of the call's number: the loop's own stores could
-    // otherwise force a reload of it for every pixel.
-    const ConvertedMemo::Reader memo = frame.memo != nullptr ? frame.memo->reader() : ConvertedMemo::Reader();
-    Extremes e = ext;
+    if (!values.ordered()) return true;
+    constexpr int kLook = 64;
+    const int32_t* v = values.data();
+    int64_t g = gray;
+    for (int k = 0; k < kLook; ++k) {
+        g += Larger ? 1 : -1;
+        if (g < 0 || g >= static_cast<int64_t>(limits::kTableEntries)) return false;
+        if (v[g] == kUnsettled) continue;
+        return v[g] == t;
+    }
+    return true;
+}
+
+// The extremes after a block, by the rule a pixel-by-pixel pass follows: a
+// hotter pixel, or one as hot with a larger gray, becomes the maximum; a
+// colder one, or one as cold with a smaller gray, the minimum; of equals the
+// first stays. The records are looked at only when the block may change the
+// extremes, in one pass without a branch that the scene decides.
+// settled: every value of the block is a settled one (nothing was settled in
+// the block).
+template <class Traits, class View>
+void takeBlockExtremes(const LoopArgs<Traits, View>& a, const Block& b, const Gathered& sums, bool settled)
+{
+    Extremes& e = *a.extremes;
+    const bool maxMayChange =
+        sums.highest > e.maxT ||
+        (sums.highest == e.maxT && (!settled || tieMayWin<true>(*a.values, e.maxT, e.maxGray)));
+    const bool minMayChange =
+        sums.lowest < e.minT ||
+        (sums.lowest == e.minT && (!settled || tieMayWin<false>(*a.values, e.minT, e.minGray)));
+    if (!maxMayChange && !minMayChange) return;
+    // The largest gray at the block's hottest and the smallest at its
+    // coldest, each at its first pixel.
+    int64_t hotGray = -1;
+    int64_t coldGray = 0x10000;
+    size_t hotAt = 0;
+    size_t coldAt = 0;
+    for (size_t i = 0; i < b.count; ++i) {
+        const int32_t t = b.out[i].temperature;
+        const int64_t g = grayAt(a.grays, pixelIndex(b.out[i].position, a.width));
+        const int64_t hot = t == sums.highest ? g : -1;
+        const int64_t cold = t == sums.lowest ? g : 0x10000;
+        const bool hotter = hot > hotGray;
+        const bool colder = cold < coldGray;
+        hotGray = hotter ? hot : hotGray;
+        hotAt = hotter ? i : hotAt;
+        coldGray = colder ? cold : coldGray;
+        coldAt = colder ? i : coldAt;
+    }
+    if (sums.highest > e.maxT || static_cast<uint32_t>(hotGray) > e.maxGray) {
+        e.maxT = sums.highest;
+        e.maxGray = static_cast<uint32_t>(hotGray);
+        e.maxIndex = b.first + hotAt;
+    }
+    if (sums.lowest < e.minT || static_cast<uint32_t>(coldGray) < e.minGray) {
+        e.minT = sums.lowest;
+        e.minGray = static_cast<uint32_t>(coldGray);
+        e.minIndex = b.first + coldAt;
+    }
+}
+
+// One block: gather, settle what is left, then the extremes.
+template <class Traits, class View, bool Truncated, Correction Corr, bool Stats>
+inline void measureBlock(const LoopArgs<Traits, View>& a, const Block& b)
+{
+    Gathered sums = gatherBlock(a.points + b.first, b.count, a.grays, a.width, a.values->data(), b.out);
+    const bool settled = sums.lowest != kUnsettled;
+    if (!settled) settleBlock<Traits, View, Truncated, Corr>(a, b, sums);
+    if constexpr (Stats) {
+        a.extremes->graySum += sums.graySum;
+        takeBlockExtremes(a, b, sums, settled);
+    }
+}
+
+// A list of a few points (the single-pixel query among them): one pixel at
+// a time, each taken into the extremes by the rule. Such a list has no
+// values kept for its grays (a.values is null): each pixel's entry is looked
+// up, which gives what a kept value would.
+template <class Traits, class View, bool Truncated, Correction Corr, bool Stats>
+void measurePixels(const LoopArgs<Traits, View>& a, size_t first, size_t count, MeasurementPoint* out)
+{
+    Extremes& e = *a.extremes;
     for (size_t i = 0; i < count; ++i) {
-        const Coordinate2D p = points[i];
-        const uint64_t index = pixelIndex(p, width);
-        const uint32_t g = grayAt(grays, index);
-        int32_t t;
-        if constexpr (Traits::Core::kFixed) {
-            // The entry is the result.
-            t = g < limits::kTableEntries ? tableEntry(call, table, g) : convertWide(call, g);
-        } else {
-            const int32_t* known = g < limits::kTableEntries ? memo.find(g) : nullptr;
-            t = known != nullptr ? *known : memoMiss<Traits, View, Truncated, Corr>(call, table, frame, g, index);
-        }
+        const Coordinate2D p = a.points[first + i];
+        const uint64_t index = pixelIndex(p, a.width);
+        const uint16_t g = grayAt(a.grays, index);
+        const int32_t t = settlePixel<Traits, View, Truncated, Corr>(a, g, index);
         out[i].position = p;
         out[i].temperature = t;
         if constexpr (Stats) {
@@ -215,74 +174,73 @@ void measureLoop(MeasuringCall<Traits>& call, View table, const FrameView& frame
             if (t > e.maxT || (t == e.maxT && g > e.maxGray)) {
                 e.maxT = t;
                 e.maxGray = g;
-                e.maxIndex = base + i;
+                e.maxIndex = first + i;
             }
             if (t < e.minT || (t == e.minT && g < e.minGray)) {
                 e.minT = t;
                 e.minGray = g;
-                e.minIndex = base + i;
+                e.minIndex = first + i;
             }
         }
     }
-    ext = e;
 }
 
-// Settles the template arguments from the call's choices.
-template <class Traits, class View, bool Truncated, Correction Corr>
-void runWithStats(bool stats, MeasuringCall<Traits>& call, View table, const FrameView& frame,
-                  const Coordinate2D* points, size_t count, MeasurementPoint* out, size_t base, Extremes& ext)
+
+// points[first .. first + count) into out[0 .. count).
+template <class Traits, class View, bool Truncated, Correction Corr, bool Stats>
+void measureLoop(const LoopArgs<Traits, View>& a, size_t first, size_t count, MeasurementPoint* out)
 {
-    if (stats) {
-        measureLoop<Traits, View, Truncated, Corr, true>(call, table, frame, points, count, out, base, ext);
-    } else {
-        measureLoop<Traits, View, Truncated, Corr, false>(call, table, frame, points, count, out, base, ext);
+    if (count < kFewPoints) return measurePixels<Traits, View, Truncated, Corr, Stats>(a, first, count, out);
+    for (size_t done = 0; done < count; done += kBlock) {
+        const size_t n = std::min(kBlock, count - done);
+        measureBlock<Traits, View, Truncated, Corr, Stats>(a, Block{first + done, n, out + done});
     }
 }
 
-template <class Traits, class View, bool Truncated>
-void runWithCorrection(Correction corr, bool stats, MeasuringCall<Traits>& call, View table, const FrameView& frame,
-                       const Coordinate2D* points, size_t count, MeasurementPoint* out, size_t base, Extremes& ext)
+// What a call settled once: the template arguments of its loop.
+struct LoopChoices {
+    bool truncated;         // FloatProcess 0 (floating-point calculators)
+    Correction correction;  // floating-point calculators
+    bool stats;
+    bool settleAll;  // a list long enough for settleAll
+};
+
+// Runs body(loop) with loop(first, count, out) the loop of the call's
+// choices, after settleAll when chosen.
+template <class Traits, class View, class Body>
+void runLoop(const LoopChoices& c, const LoopArgs<Traits, View>& a, Body&& body)
 {
-    if constexpr (Traits::kPerPixelSse) {
-        switch (corr) {
-            case Correction::Map:
-                return runWithStats<Traits, View, Truncated, Correction::Map>(stats, call, table, frame, points,
-                                                                             count, out, base, ext);
-            case Correction::Flat:
-                return runWithStats<Traits, View, Truncated, Correction::Flat>(stats, call, table, frame, points,
-                                                                              count, out, base, ext);
-            case Correction::None:
-                break;
+    const auto withStats = [&](auto truncated, auto corr) {
+        constexpr bool kTruncated = decltype(truncated)::value;
+        constexpr Correction kCorr = decltype(corr)::value;
+        if (c.settleAll) settleAll<Traits, View, kTruncated, kCorr>(a);
+        const auto run = [&](auto stats) {
+            body([&](size_t first, size_t count, MeasurementPoint* out) {
+                measureLoop<Traits, View, kTruncated, kCorr, decltype(stats)::value>(a, first, count, out);
+            });
+        };
+        if (c.stats) {
+            run(std::true_type{});
+        } else {
+            run(std::false_type{});
         }
-    }
-    runWithStats<Traits, View, Truncated, Correction::None>(stats, call, table, frame, points, count, out, base, ext);
-}
-
-template <class Traits, class View>
-void runLoop(bool truncated, Correction corr, bool stats, MeasuringCall<Traits>& call, View table,
-             const FrameView& frame, const Coordinate2D* points, size_t count, MeasurementPoint* out, size_t base,
-             Extremes& ext)
-{
+    };
+    const auto withCorrection = [&](auto truncated) {
+        if constexpr (Traits::kPerPixelSse) {
+            switch (c.correction) {
+                case Correction::Map:
+                    return withStats(truncated, std::integral_constant<Correction, Correction::Map>{});
+                case Correction::Flat:
+                    return withStats(truncated, std::integral_constant<Correction, Correction::Flat>{});
+                case Correction::None: break;
+            }
+        }
+        withStats(truncated, std::integral_constant<Correction, Correction::None>{});
+    };
     if constexpr (Traits::kScalesByFloatProcess) {
-        if (truncated) {
-            return runWithCorrection<Traits, View, true>(corr, stats, call, table, frame, points, count, out, base, ext);
-        }
+        if (c.truncated) return withCorrection(std::true_type{});
     }
-    runWithCorrection<Traits, View, false>(corr, stats, call, table, frame, points, count, out, base, ext);
-}
-
-// Whether every point lies in the frame and the frame's buffer holds its
-// width x height gray values (width is not 0).
-inline bool pointsInFrame(const RawDataInfo& frame, const Coordinate2D* points, size_t count)
-{
-    const uint64_t width = frame.resolution.width;
-    const uint64_t height = frame.resolution.height;
-    if (grayCount(frame) / width < height) return false;
-    uint32_t outside = 0;
-    for (size_t i = 0; i < count; ++i) {
-        outside |= static_cast<uint32_t>(points[i].x >= width) | static_cast<uint32_t>(points[i].y >= height);
-    }
-    return outside == 0;
+    withCorrection(std::false_type{});
 }
 
 }  // namespace measuring

@@ -2,9 +2,7 @@
 // Per-thread tables of 16384 entries whose entries are valid for one query
 // only. The single-pixel query without an installed table uses one as its
 // gray-to-temperature table (a fresh table per query would cost a 64 KiB
-// allocation and 16384 writes for one entry); the floating-point measuring
-// loop keeps the values it converted in another (calculators/PointMeasure.h).
-// Each entry carries the number of the query that wrote it. Starting a query
+// allocation and 16384 writes for one entry). Each entry carries the number of the query that wrote it. Starting a query
 // advances the number, which turns every entry back into a new one without
 // touching it, so a query sees exactly what a fresh table would show.
 
@@ -17,8 +15,7 @@
 namespace TavixSDK {
 namespace measuring {
 
-// Tag tells apart tables of one entry type that serve different purposes.
-template <class Entry, class Tag = void>
+template <class Entry>
 class ScratchTable {
 public:
     static constexpr uint32_t kEntries = limits::kTableEntries;
@@ -49,29 +46,6 @@ public:
     }
 
     void write(uint32_t gray, Entry entry) { slots_[gray] = Slot{entry, generation_}; }
-
-private:
-    struct Slot;
-
-public:
-    // find() of the current query with the query's number held by value, so
-    // that a loop need not read it back after every store of its own.
-    class Reader {
-    public:
-        Reader() = default;  // reads nothing: for loops without a memo
-        const Entry* find(uint32_t gray) const
-        {
-            const Slot& s = slots_[gray];
-            return s.stamp == generation_ ? &s.entry : nullptr;
-        }
-
-    private:
-        friend class ScratchTable;
-        Reader(const Slot* slots, uint32_t generation) : slots_(slots), generation_(generation) {}
-        const Slot* slots_ = nullptr;
-        uint32_t generation_ = 0;
-    };
-    Reader reader() const { return Reader(slots_.data(), generation_); }
 
     uint32_t generation() const { return generation_; }
 

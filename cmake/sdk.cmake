@@ -60,6 +60,14 @@ set(_sdk_generated ${PROJECT_BINARY_DIR}/generated)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TavixVersion.h.in ${_sdk_generated}/TavixVersion.h @ONLY)
 
 add_library(tavix_sdk_objects OBJECT ${_sdk_sources} ${_sdk_public_headers})
+# GCC's -O2 cost model ("very cheap") leaves the measuring loop's per-block
+# passes over the records scalar; the dynamic one (its -O3 default)
+# vectorises them. Vectorised code computes the same values to the bit: the
+# build never reassociates or contracts floating-point arithmetic.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/calculators/Calculators.cpp
+    PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+endif()
 # Private headers are included by their path from the project's root
 # ("calculators/Calculators.h"). Tests reach them through the objects (via
 # tavix_internal); only the generated version stays private.
