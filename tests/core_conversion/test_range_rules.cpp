@@ -11,17 +11,26 @@
 
 namespace {
 
-template <class T>
+// Each variant's number types: the floating-point variant's degrees and
+// 64-bit gray sums, the fixed-point variant's 1/256 degrees and 32-bit sums.
+struct FloatVariant {
+    using Temp = float;
+    using GraySum = int64_t;
+};
+struct FixedVariant {
+    using Temp = int32_t;
+    using GraySum = int32_t;
+};
+
+template <class Variant>
 class RangeRules : public ::testing::Test {};
 
-// The floating-point variant's degrees and the fixed-point variant's 1/256
-// degrees.
-using Temperatures = ::testing::Types<float, int32_t>;
-TYPED_TEST_SUITE(RangeRules, Temperatures);
+using Variants = ::testing::Types<FloatVariant, FixedVariant>;
+TYPED_TEST_SUITE(RangeRules, Variants);
 
 TYPED_TEST(RangeRules, GrayToTemperatureHoldsTheLimit)
 {
-    using T = TypeParam;
+    using T = typename TypeParam::Temp;
     const T lo = static_cast<T>(-40);
     const T hi = static_cast<T>(150);
     const struct {
@@ -44,7 +53,7 @@ TYPED_TEST(RangeRules, GrayToTemperatureHoldsTheLimit)
 
 TYPED_TEST(RangeRules, TemperatureToGrayReportsTheLimit)
 {
-    using T = TypeParam;
+    using T = typename TypeParam::Temp;
     const T lo = static_cast<T>(-40);
     const T hi = static_cast<T>(150);
     const struct {
@@ -60,16 +69,9 @@ TYPED_TEST(RangeRules, TemperatureToGrayReportsTheLimit)
     }
 }
 
-// The floating-point variant sums its gray in 64 bits, the fixed-point one
-// in 32.
-template <class T>
-class GrayScale : public ::testing::Test {};
-using GraySums = ::testing::Types<int64_t, int32_t>;
-TYPED_TEST_SUITE(GrayScale, GraySums);
-
-TYPED_TEST(GrayScale, HeldToFourteenBits)
+TYPED_TEST(RangeRules, GrayHeldToFourteenBits)
 {
-    using T = TypeParam;
+    using T = typename TypeParam::GraySum;
     const struct {
         T gray;
         uint32_t held;
