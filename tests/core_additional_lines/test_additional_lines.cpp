@@ -16,7 +16,9 @@ using lines_test::FixedVariant;
 using lines_test::FloatVariant;
 
 // The decoded fields a table can name.
-enum class Field { Sensor1, Cavity, Sensor4, Sensor5, Sensor2, Gain, Flag1, Flag2, Word8, Word9, Word11, Word12, Range, CavAtmDiff };
+enum class Field {
+    Sensor1, Cavity, Sensor4, Sensor5, Sensor2, Gain, Flag1, Flag2, Word8, Word9, Word11, Word12, Range, CavAtmDiff
+};
 
 template <class Handle>
 double field(const Handle& h, Field f)

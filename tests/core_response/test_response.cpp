@@ -93,7 +93,9 @@ struct FloatVariant {
     static int32_t calcNull() { return mt_float::MT_CalcRealRespnsCoeff(nullptr); }
     static constexpr Coeff kF = 0.5f;
 
-    static constexpr Stored<Rate, Temp, Coeff> kStored = {1.0f, 0.0f, 30.0f, 2500, 1000.0f, 0.0f, -2000.0f, 0.5f, -1999};
+    // rates, base temperature, calibration base gray, R, B, O, F, minimum gray
+    static constexpr Stored<Rate, Temp, Coeff> kStored = {
+        1.0f, 0.0f, 30.0f, 2500, 1000.0f, 0.0f, -2000.0f, 0.5f, -1999};
 
     // The drift is measured against the calibration record of the cell.
     static void driftBy(Rig& c, Temp delta)
@@ -185,7 +187,8 @@ struct FixedVariant {
     static int32_t calcNull() { return mt_fixed::MT_CalcRealRespnsCoeff(nullptr); }
     static constexpr Coeff kF = 128;
 
-    static constexpr Stored<Rate, Temp, Coeff> kStored = {kOne, 0, 1500, 2500, 256000, 0, (500 - 2500) * 256, 128, -1999};
+    static constexpr Stored<Rate, Temp, Coeff> kStored = {
+        kOne, 0, 1500, 2500, 256000, 0, (500 - 2500) * 256, 128, -1999};
 
     static void driftBy(Rig& c, Temp delta)
     {

@@ -69,7 +69,10 @@ double co2Transmittance(double dB, double altitudeKm)
 }
 
 // The aerosol transmittance over dA km at a visibility of v km, q its exponent.
-double aerosol(double v, double q, double dA) { return std::exp(std::pow(0.056944601237773895, q) * (-3.91 / v) * dA); }
+double aerosol(double v, double q, double dA)
+{
+    return std::exp(std::pow(0.056944601237773895, q) * (-3.91 / v) * dA);
+}
 
 // ---- each variant's model ----
 
@@ -105,7 +108,10 @@ struct FloatVariant {
     using Tau = float;
     using Distance = float;
     static Env standardEnv(Distance d) { return floatEnv(d); }
-    static int32_t model(Tau* t, const Env* e, const Record<Value>& r) { return mt_float::MT_AtmTrsmitModel(t, e, r.bytes); }
+    static int32_t model(Tau* t, const Env* e, const Record<Value>& r)
+    {
+        return mt_float::MT_AtmTrsmitModel(t, e, r.bytes);
+    }
     static long scaled(Tau t) { return std::lround(t * 100000.0); }  // to 1e-5
     static constexpr long kTenMetres = 99753;
     static constexpr Distance kTenMetresAway = 0.01f;
@@ -120,7 +126,10 @@ struct FixedVariant {
     using Tau = uint16_t;
     using Distance = uint32_t;
     static Env standardEnv(Distance d) { return fixedEnv(d); }
-    static int32_t model(Tau* t, const Env* e, const Record<Value>& r) { return mt_fixed::MT_AtmTrsmitModel(t, e, r.bytes); }
+    static int32_t model(Tau* t, const Env* e, const Record<Value>& r)
+    {
+        return mt_fixed::MT_AtmTrsmitModel(t, e, r.bytes);
+    }
     static long scaled(Tau t) { return t; }  // Q14
     static constexpr long kTenMetres = 16343;
     static constexpr Distance kTenMetresAway = 1000;
@@ -562,7 +571,8 @@ TEST(FixedAtmModel, SeriesBeyondTheirRangeAreRefused)
         MTI_ENV_PARAM e = fixedEnv(c.distance);
         e.atmTemp = c.atmTemp;
         uint16_t t = 777;
-        EXPECT_EQ(MT_AtmTrsmitModel(&t, &e, Record<int32_t>(c.h2o, c.co2, c.offset).bytes), MT_ERR_ATM_TRSMIT) << c.what;
+        const Record<int32_t> r(c.h2o, c.co2, c.offset);
+        EXPECT_EQ(MT_AtmTrsmitModel(&t, &e, r.bytes), MT_ERR_ATM_TRSMIT) << c.what;
         EXPECT_EQ(t, 777) << c.what;
     }
 }
