@@ -262,16 +262,24 @@ TEST(Keys, UnknownKeysAndNulls)
     FloatHandle f(32, 32, 0);
     FixedHandle q(32, 32);
     MT_CONFIG_ITEM it{};
-    for (uint32_t key : {0u, 31u, 63u, 64u, 65u, 66u, 67u, 1000u}) {
+    // Keys the float variant does not set (unknown, report-only or the fixed
+    // variant's), keys it does not report, and keys the fixed variant knows
+    // not at all (the float variant's own among them).
+    const uint32_t floatUnset[] = {0, kUnused31, 63, kThermalShockStartFlag, kThermalShockDiffGray,
+                                   kCalibByte14157, kDistTempCompFlag, 1000};
+    const uint32_t floatUnreported[] = {0, kUnused31, 63, kDistTempCompFlag, kDistTempCompAvailable};
+    const uint32_t fixedUnknown[] = {0, kZeroSetDiffGray, kUnused31, kCfgParam33, kCfgParam39, kCfgParam44, kCfgParam53,
+                                     kSseCompFlag, kCalibByte14157, 69};
+    for (uint32_t key : floatUnset) {
         it = {key, 0};
         EXPECT_EQ(MT_CheckConfig(f.raw(), &it), -18) << key;
         EXPECT_EQ(MT_SetConfig(f.raw(), &it), -18) << key;
     }
-    for (uint32_t key : {0u, 31u, 63u, 67u, 68u}) {
+    for (uint32_t key : floatUnreported) {
         it = {key, 0};
         EXPECT_EQ(MT_GetConfig(&it, f.raw()), -18) << key;
     }
-    for (uint32_t key : {0u, 10u, 31u, 33u, 39u, 44u, 53u, 55u, 66u, 69u}) {
+    for (uint32_t key : fixedUnknown) {
         it = {key, 0};
         EXPECT_EQ(MTI_CheckConfig(q.raw(), &it), -18) << key;
         EXPECT_EQ(MTI_SetConfig(q.raw(), &it), -18) << key;
