@@ -23,40 +23,31 @@ struct KeyValue {
     int32_t value;
 };
 
-int32_t getF(void* h, uint32_t key)
-{
-    MT_CONFIG_ITEM it{key, 12345};
-    EXPECT_EQ(MT_GetConfig(&it, h), 0) << "get " << key;
-    return it.value;
-}
+using CheckFn = int32_t (*)(void*, const MT_CONFIG_ITEM*);
+using GetFn = int32_t (*)(MT_CONFIG_ITEM*, void*);
 
-int32_t getI(void* h, uint32_t key)
+int32_t getWith(GetFn get, void* h, uint32_t key)
 {
     MT_CONFIG_ITEM it{key, 12345};
-    EXPECT_EQ(MTI_GetConfig(&it, h), 0) << "get " << key;
+    EXPECT_EQ(get(&it, h), 0) << "get " << key;
     return it.value;
 }
 
 // Check, then set when the check passed; returns the check's result.
-int32_t sendF(void* h, uint32_t key, int32_t value)
+int32_t sendWith(CheckFn check, CheckFn set, void* h, uint32_t key, int32_t value)
 {
     MT_CONFIG_ITEM it{key, value};
-    const int32_t rc = MT_CheckConfig(h, &it);
+    const int32_t rc = check(h, &it);
     if (rc == 0) {
-        EXPECT_EQ(MT_SetConfig(h, &it), 0) << "set " << key;
+        EXPECT_EQ(set(h, &it), 0) << "set " << key;
     }
     return rc;
 }
 
-int32_t sendI(void* h, uint32_t key, int32_t value)
-{
-    MT_CONFIG_ITEM it{key, value};
-    const int32_t rc = MTI_CheckConfig(h, &it);
-    if (rc == 0) {
-        EXPECT_EQ(MTI_SetConfig(h, &it), 0) << "set " << key;
-    }
-    return rc;
-}
+int32_t getF(void* h, uint32_t key) { return getWith(MT_GetConfig, h, key); }
+int32_t getI(void* h, uint32_t key) { return getWith(MTI_GetConfig, h, key); }
+int32_t sendF(void* h, uint32_t key, int32_t value) { return sendWith(MT_CheckConfig, MT_SetConfig, h, key, value); }
+int32_t sendI(void* h, uint32_t key, int32_t value) { return sendWith(MTI_CheckConfig, MTI_SetConfig, h, key, value); }
 
 struct RangeCase {
     uint32_t key;

@@ -20,6 +20,17 @@ using tavix_test::captured;
 
 namespace {
 
+// The compensation grays and the print level of both variants' trace tests.
+template <class Handle>
+void traceInputs(Handle& h)
+{
+    h.debugLevel = 1;
+    h.optDiffGray = 3;
+    h.calibBaseGray = 900;
+    h.hepDiffGray = -4;
+    h.zeroSetDiffGray = 5;
+}
+
 // ---- the float variant ----
 
 namespace float_conv {
@@ -236,11 +247,7 @@ TEST_F(FloatConversion, SensorType178RaisesTheMaximumWithTheCavity)
 
 TEST_F(FloatConversion, TraceLinesAtLevelOne)
 {
-    rig.h.debugLevel = 1;
-    rig.h.optDiffGray = 3;
-    rig.h.calibBaseGray = 900;
-    rig.h.hepDiffGray = -4;
-    rig.h.zeroSetDiffGray = 5;
+    traceInputs(rig.h);
     rig.h.minimumGray = -49;
     float t = 0.0f;
     const std::string out = captured([&] { ASSERT_EQ(toTemp(1700, &t), MT_OK); });
@@ -598,11 +605,7 @@ TEST_F(FixedConversion, SensorType178RaisesTheMaximumWithTheCavity)
 
 TEST_F(FixedConversion, TraceLinesAtLevelOne)
 {
-    rig.h.debugLevel = 1;
-    rig.h.optDiffGray = 3;
-    rig.h.calibBaseGray = 900;
-    rig.h.hepDiffGray = -4;
-    rig.h.zeroSetDiffGray = 5;
+    traceInputs(rig.h);
     int32_t t = 0;
     const std::string out = captured([&] { ASSERT_EQ(toTemp(1700, &t), MT_OK); });
     char expected[1024];

@@ -22,8 +22,14 @@ struct FixedVariant {
     using GraySum = int32_t;
 };
 
+// A range of -40 to 150 degrees in the variant's number type.
 template <class Variant>
-class RangeRules : public ::testing::Test {};
+class RangeRules : public ::testing::Test {
+protected:
+    using T = typename Variant::Temp;
+    static constexpr T lo = static_cast<T>(-40);
+    static constexpr T hi = static_cast<T>(150);
+};
 
 using Variants = ::testing::Types<FloatVariant, FixedVariant>;
 TYPED_TEST_SUITE(RangeRules, Variants);
@@ -31,8 +37,7 @@ TYPED_TEST_SUITE(RangeRules, Variants);
 TYPED_TEST(RangeRules, GrayToTemperatureHoldsTheLimit)
 {
     using T = typename TypeParam::Temp;
-    const T lo = static_cast<T>(-40);
-    const T hi = static_cast<T>(150);
+    constexpr T lo = TestFixture::lo, hi = TestFixture::hi;
     const struct {
         T bb;
         int32_t status;
@@ -54,8 +59,7 @@ TYPED_TEST(RangeRules, GrayToTemperatureHoldsTheLimit)
 TYPED_TEST(RangeRules, TemperatureToGrayReportsTheLimit)
 {
     using T = typename TypeParam::Temp;
-    const T lo = static_cast<T>(-40);
-    const T hi = static_cast<T>(150);
+    constexpr T lo = TestFixture::lo, hi = TestFixture::hi;
     const struct {
         T bb;
         int32_t status;

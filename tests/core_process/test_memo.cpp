@@ -20,6 +20,7 @@ namespace {
 // how a recomputation is forced.
 struct FloatMemo {
     using Camera = FloatCamera;
+    using Bare = FloatHandle;
     using Handle = MT_HANDLE;
     using Point = MT_POINT;
     static void forget(Handle* h)
@@ -39,12 +40,14 @@ struct FloatMemo {
     }
     static bool sameBlocks(const Handle*, const Handle*) { return true; }
     static Point point(uint32_t g) { return camera::floatPoint(g, static_cast<float>(g) / 100.0f); }
+    static Point grayOnly(uint32_t g) { return camera::floatPoint(g); }
     static constexpr float kDistances[] = {5.0f, 5.0f, 30.0f};
     static void recompute(Handle* h) { mt_float::bumpStateEpoch(h); }
 };
 
 struct FixedMemo {
     using Camera = FixedCamera;
+    using Bare = FixedHandle;
     using Handle = MTI_HANDLE;
     using Point = MTI_POINT;
     static void forget(Handle* h)
@@ -60,6 +63,7 @@ struct FixedMemo {
         return std::memcmp(a->calibParam, b->calibParam, MT_CALIB_SIZE) == 0;
     }
     static Point point(uint32_t g) { return camera::fixedPoint(g, static_cast<int32_t>(g) * 2); }
+    static Point grayOnly(uint32_t g) { return camera::fixedPoint(g); }
     static constexpr uint32_t kDistances[] = {5u * 8192, 5u * 8192, 30u * 8192};
     static void recompute(Handle* h) { mt_fixed::bumpStateEpoch(h); }
 };
@@ -184,27 +188,25 @@ TEST(ProcessMemo, FixedMatchesRecomputation)
 }
 
 // A clone carries the state; its first call stands on its own.
+template <class V>
+void expectCloneMeasuresLikeItsSource(int32_t (*process)(void*, int32_t, typename V::Point*),
+                                      int32_t (*clone)(void*, const void*))
+{
+    typename V::Camera source;
+    typename V::Point a = V::grayOnly(7000);
+    ASSERT_EQ(process(source.raw(), 0, &a), MT_OK);
+    typename V::Bare copy(camera::kWidth, camera::kHeight);
+    ASSERT_EQ(clone(copy.raw(), source.raw()), MT_OK);
+    source.h.release();
+    typename V::Point b = V::grayOnly(7000);
+    ASSERT_EQ(process(copy.raw(), 0, &b), MT_OK);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+}
+
 TEST(ProcessMemo, ClonesMeasureLikeTheirSource)
 {
-    FloatCamera f;
-    MT_POINT a = camera::floatPoint(7000);
-    ASSERT_EQ(MT_Process(f.raw(), 0, &a), MT_OK);
-    FloatHandle c(camera::kWidth, camera::kHeight);
-    ASSERT_EQ(MT_CloneHandle(c.raw(), f.raw()), MT_OK);
-    f.h.release();
-    MT_POINT b = camera::floatPoint(7000);
-    ASSERT_EQ(MT_Process(c.raw(), 0, &b), MT_OK);
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-
-    FixedCamera q;
-    MTI_POINT qa = camera::fixedPoint(7000);
-    ASSERT_EQ(MTI_Process(q.raw(), 0, &qa), MT_OK);
-    FixedHandle qc(camera::kWidth, camera::kHeight);
-    ASSERT_EQ(MTI_CloneHandle(qc.raw(), q.raw()), MT_OK);
-    q.h.release();
-    MTI_POINT qb = camera::fixedPoint(7000);
-    ASSERT_EQ(MTI_Process(qc.raw(), 0, &qb), MT_OK);
-    EXPECT_EQ(std::memcmp(&qa, &qb, sizeof qa), 0);
+    expectCloneMeasuresLikeItsSource<FloatMemo>(MT_Process, MT_CloneHandle);
+    expectCloneMeasuresLikeItsSource<FixedMemo>(MTI_Process, MTI_CloneHandle);
 }
 
 }  // namespace
