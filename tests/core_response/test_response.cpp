@@ -308,7 +308,9 @@ TYPED_TEST(Response, RatesAndTheirRangeTest)
         c.h.rspnsRate1 = V::kRateSentinel;
         c.h.rspnsRate2 = V::kRateSentinel;
         c.h.R = V::kRateSentinel;
-        ASSERT_EQ(V::calc(c), tc.result);
+        const int32_t rc = V::calc(c);
+        EXPECT_EQ(rc, tc.result);
+        if (rc != tc.result) continue;
         if (tc.result == 0) {
             EXPECT_EQ(c.h.rspnsRate1, tc.r1);
             EXPECT_EQ(c.h.rspnsRate2, tc.r2);
