@@ -36,7 +36,7 @@ struct Record {
     }
 };
 
-// ---- the physical model in double precision, an independent reference ----
+// ---- the physical model in double precision, written independently ----
 
 // Saturation water content at t degC.
 double waterSaturation(double t)
