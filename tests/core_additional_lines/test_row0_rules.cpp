@@ -2,39 +2,13 @@
 // automatic gain of sensor type 178 and the selector words.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <vector>
-
-#include "algorithm/float/AdditionalLines.h"
-#include "algorithm/fixed/AdditionalLines.h"
-#include "tests/support/StageRigs.h"
+#include "tests/core_additional_lines/LinesBlock.h"
 
 namespace {
 
-// A block of exactly 4 x width bytes on the heap, so that any read past it is
-// caught by the address sanitizer.
-class Block {
-public:
-    explicit Block(uint32_t width) : bytes_(4u * width, 0) {}
-    void word(uint32_t i, uint16_t v) { std::memcpy(bytes_.data() + 2 * i, &v, 2); }
-    const void* data() const { return bytes_.data(); }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
-
-// A sensor slope of 1: a count is one unit of the variant's temperature.
-struct FloatVariant {
-    using Rig = tavix_test::SensorFloatRig;
-    static int32_t decode(Rig& r, const Block& b) { return MT_SetAdditionalLines(&r.h, b.data()); }
-    static constexpr double kAirTemp = 20.0;  // the rig's air temperature
-};
-
-struct FixedVariant {
-    using Rig = tavix_test::SensorFixedRig;
-    static int32_t decode(Rig& r, const Block& b) { return mt_fixed::MT_DecodeAdditionalLines(&r.h, b.data()); }
-    static constexpr double kAirTemp = 1000.0;  // 20 degC in 1/50 degC
-};
+using lines_test::Block;
+using lines_test::FixedVariant;
+using lines_test::FloatVariant;
 
 template <class Variant>
 class Row0Rules : public ::testing::Test {};
@@ -60,7 +34,7 @@ TYPED_TEST(Row0Rules, Sensor178AutomaticGainHysteresis)
         rig.h.autoGainState = c.previous;
         rig.h.gain = c.previous;
         rig.h.rangeIndex = 3;
-        Block b(64);
+        Block b = TypeParam::block(64);
         b.word(0, 35);         // cavity, as sent in word 0
         b.word(1, c.reading);  // the raw detector reading
         b.word(2, 0);          // automatic gain
@@ -77,7 +51,7 @@ TYPED_TEST(Row0Rules, Sensor178AutomaticGainHysteresis)
     // the raw reading has none.
     typename TypeParam::Rig rig;
     rig.h.sensorType = 178;
-    Block b(64);
+    Block b = TypeParam::block(64);
     b.word(0, 0x2000 | 3);
     b.word(1, 0x3FFF);
     ASSERT_EQ(TypeParam::decode(rig, b), MT_OK);
@@ -95,7 +69,7 @@ TYPED_TEST(Row0Rules, Sensor178ManualGain)
         rig.h.sensorType = 178;
         rig.h.rangeIndex = 1;
         rig.h.gain = 2;
-        Block b(64);
+        Block b = TypeParam::block(64);
         b.word(2, g);
         const int32_t rc = TypeParam::decode(rig, b);
         if (g <= 4) {
@@ -132,7 +106,7 @@ TYPED_TEST(Row0Rules, SelectorsStopAtTheFirstWordOutOfRange)
         typename TypeParam::Rig rig;
         rig.h.sensorType = 32;
         rig.h.gain = rig.h.frameFlag1 = rig.h.frameFlag2 = rig.h.rangeIndex = 9;
-        Block b(64);
+        Block b = TypeParam::block(64);
         b.word(5, c.gain);
         b.word(6, c.flag1);
         b.word(7, c.flag2);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
 #include "tests/support/CalibBuilder.h"
@@ -99,7 +100,7 @@ TEST_F(Install, HighTemperatureFlag)
         h.get()->highTempCalibFlag = 7;
         auto b = CalibBuilder::floatLayout(1031).maxTemp(0, 180.0f).maxTemp(3, c.max3);
         ASSERT_EQ(MT_SetCalibParam(h.raw(), b.data()), 0);
-        MT_CONFIG_ITEM it{60, -1};
+        MT_CONFIG_ITEM it{mt_key::kHighTempCalibFlag, -1};
         ASSERT_EQ(MT_GetConfig(&it, h.raw()), 0);
         EXPECT_EQ(it.value, static_cast<int32_t>(c.flag)) << c.max3;
     }

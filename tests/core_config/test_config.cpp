@@ -16,94 +16,268 @@ using tavix_test::FloatHandle;
 
 namespace {
 
+using namespace mt_key;
+
 struct KeyValue {
     uint32_t key;
     int32_t value;
 };
 
-int32_t getF(void* h, uint32_t key)
-{
-    MT_CONFIG_ITEM it{key, 12345};
-    EXPECT_EQ(MT_GetConfig(&it, h), 0) << "get " << key;
-    return it.value;
-}
+using CheckFn = int32_t (*)(void*, const MT_CONFIG_ITEM*);
+using GetFn = int32_t (*)(MT_CONFIG_ITEM*, void*);
 
-int32_t getI(void* h, uint32_t key)
+int32_t getWith(GetFn get, void* h, uint32_t key)
 {
     MT_CONFIG_ITEM it{key, 12345};
-    EXPECT_EQ(MTI_GetConfig(&it, h), 0) << "get " << key;
+    EXPECT_EQ(get(&it, h), 0) << "get " << key;
     return it.value;
 }
 
 // Check, then set when the check passed; returns the check's result.
-int32_t sendF(void* h, uint32_t key, int32_t value)
+int32_t sendWith(CheckFn check, CheckFn set, void* h, uint32_t key, int32_t value)
 {
     MT_CONFIG_ITEM it{key, value};
-    const int32_t rc = MT_CheckConfig(h, &it);
+    const int32_t rc = check(h, &it);
     if (rc == 0) {
-        EXPECT_EQ(MT_SetConfig(h, &it), 0) << "set " << key;
+        EXPECT_EQ(set(h, &it), 0) << "set " << key;
     }
     return rc;
 }
 
-int32_t sendI(void* h, uint32_t key, int32_t value)
+int32_t getF(void* h, uint32_t key) { return getWith(MT_GetConfig, h, key); }
+int32_t getI(void* h, uint32_t key) { return getWith(MTI_GetConfig, h, key); }
+int32_t sendF(void* h, uint32_t key, int32_t value) { return sendWith(MT_CheckConfig, MT_SetConfig, h, key, value); }
+int32_t sendI(void* h, uint32_t key, int32_t value) { return sendWith(MTI_CheckConfig, MTI_SetConfig, h, key, value); }
+
+struct RangeCase {
+    uint32_t key;
+    int32_t value;
+    int32_t rc;
+};
+
+struct SetCase {
+    uint32_t key;
+    int32_t value;     // in range, and unlike the default where the key stores anything
+    int32_t reported;  // what the get of the same key then reports
+};
+
+// Every gettable key of a fresh handle, in key order.
+template <class GetFn>
+std::vector<int32_t> allGets(void* h, const std::vector<uint32_t>& keys, GetFn get)
 {
-    MT_CONFIG_ITEM it{key, value};
-    const int32_t rc = MTI_CheckConfig(h, &it);
-    if (rc == 0) {
-        EXPECT_EQ(MTI_SetConfig(h, &it), 0) << "set " << key;
+    std::vector<int32_t> out;
+    for (uint32_t k : keys) out.push_back(get(h, k));
+    return out;
+}
+
+// Each variant: its handle, how a calibration block is installed, its calls,
+// the keys it answers, and its tables of defaults, range bounds and sets.
+struct FloatVariant {
+    using Handle = FloatHandle;
+    static int32_t check(void* h, const MT_CONFIG_ITEM* it) { return MT_CheckConfig(h, it); }
+    static int32_t send(void* h, uint32_t key, int32_t value) { return sendF(h, key, value); }
+    static int32_t get(void* h, uint32_t key) { return getF(h, key); }
+    static void install(Handle& h, const CalibBuilder& b) { ASSERT_EQ(MT_SetCalibParam(h.raw(), b.data()), 0); }
+    // Every key from 1 to 66 but 31 and 63 reports.
+    static std::vector<uint32_t> gettableKeys()
+    {
+        std::vector<uint32_t> keys;
+        for (uint32_t k = 1; k <= kLastFloatGetKey; ++k) {
+            if (k != kUnused31 && k != 63) keys.push_back(k);
+        }
+        return keys;
     }
-    return rc;
+    static CalibBuilder setBlock()
+    {
+        return CalibBuilder::floatLayout(1031).sensorTempK(0.5f).sensorTempB(-10.0f).byte14157(5);
+    }
+
+    static constexpr KeyValue kDefaults[] = {
+        {kSensorTemp1, INT32_MIN}, {kAtmTemp, 20000}, {kHumidity, 60000}, {kDistance, 10000}, {kAltitude, 30},
+        {kVisibility, 10000000}, {kZeroSetDiffGray, 0}, {kGain, 2}, {kRange, 0}, {kLensType, 0},
+        {kTempParamPrimary, 1}, {kSensorType, 32}, {kFrameFlag1, 0}, {kEmiss, 970}, {kOptTrnsmit, 1000},
+        {kOptTemp, 20000}, {kBaseGrayMode, 0}, {kPointX, 16}, {kPointY, 16}, {kRefTargetTemp, 40000},
+        {kRefTargetEmiss, 970}, {kRefTargetDistance, 2000}, {kRefTargetGray, 0}, {kFrameRate, 0},
+        {kCfgParam30, 1}, {kGainLevel, 0}, {kCfgParam33, 0}, {kRefTemp, 20000}, {kDebugLevel, 6},
+        {kCavOptTempFlag, 0}, {kCavOptTempOffset, 0}, {kCfgParam38, 1}, {kCfgParam40, 0}, {kCfgParam41, 844},
+        {kCfgParam42, 35000}, {kCfgParam43, 0}, {kCfgParam44, 1000}, {kPDtCompFlag, 0}, {kWidth, 32},
+        {kHeight, 32}, {kCfgParam49, 0}, {kCfgParam50, 25000}, {kCfgParam51, 0}, {kCfgParam54, 1},
+        {kSseCompFlag, 0}, {kSseApplies, 0}, {kHighTempCalibFlag, 0}, {kIntTempInputFlag, 0},
+        {kThermalShockStartFlag, 0}, {kThermalShockDiffGray, 0}, {kCalibByte14157, 0},
+    };
+    static constexpr RangeCase kRanges[] = {
+        {kAtmTemp, -273000, 0}, {kAtmTemp, 100000, 0}, {kAtmTemp, -273001, -19}, {kAtmTemp, 100001, -19},
+        {kRefTemp, -273000, 0}, {kRefTemp, -273001, -19}, {kRefTemp, 2147483647, 0}, {kPointX, 63, 0},
+        {kPointX, 64, -19}, {kPointX, -1, -19}, {kPointY, 47, 0}, {kPointY, 48, -19}, {kLensType, 5, 0},
+        {kLensType, 2147483647, 0}, {kLensType, -1, -19}, {kEmiss, 5, 0}, {kEmiss, 4, -19}, {kEmiss, 1000, 0},
+        {kEmiss, 1001, -19}, {kOptTrnsmit, 9, -19}, {kOptTemp, -40000, 0}, {kOptTemp, 250001, -19},
+        {kRefTargetTemp, 60000, 0}, {kRefTargetDistance, 10001, -19}, {kSensorType, 15, -19},
+        {kSensorType, 178, 0}, {kSensorType, 179, -19}, {kDebugLevel, 6, 0}, {kDebugLevel, 7, -19},
+        {kDebugLevel, 0, 0}, {kCfgParam30, 0, -19}, {kCfgParam30, 256, 0}, {kFrameRate, -1, -19},
+        {kCfgParam41, -8192, 0}, {kCfgParam41, 16384, -19}, {kSensorTemp1, -8192, 0},
+        {kSensorTemp1, -8193, -19}, {kSensorTemp1, 16383, 0}, {kSensorTemp1, 16384, -19}, {kWidth, 31, -19},
+        {kHeight, 31, -19}, {kSseApplies, 1, 0}, {kSseApplies, 2, -19}, {kZeroSetDiffGray, 16383, 0},
+        {kZeroSetDiffGray, 16384, -19},
+    };
+    static constexpr SetCase kSets[] = {
+        {kSensorTemp1, 101, 101}, {kSensorTemp2, 102, 102}, {kCavityTemp, 103, 103}, {kSensorTemp4, 104, 104},
+        {kAtmTemp, -12500, -12500}, {kHumidity, 45000, 45000}, {kDistance, 123000, 123000},
+        {kAltitude, 1500, 1500}, {kVisibility, 25000, 25000}, {kZeroSetDiffGray, 500, 0}, {kGain, 3, 3},
+        {kRange, 4, 4}, {kLensType, 2, 2}, {kTempParamPrimary, 0, 0}, {kSensorType, 80, 80},
+        {kSensorTemp5, 116, 116}, {kFrameFlag1, 1, 1}, {kFrameFlag2, 1, 1}, {kEmiss, 950, 950},
+        {kOptTrnsmit, 800, 800}, {kOptTemp, -15000, -15000}, {kBaseGrayMode, 2, 2}, {kPointX, 10, 10},
+        {kPointY, 11, 11}, {kRefTargetTemp, 35000, 35000}, {kRefTargetEmiss, 900, 900},
+        {kRefTargetDistance, 5000, 5000}, {kRefTargetGray, 1234, 1234}, {kFrameRate, 30, 30},
+        {kCfgParam30, 7, 7}, {kCfgParam33, 1, 1}, {kRefTemp, -5000, -5000}, {kDebugLevel, 3, 3},
+        {kCavOptTempFlag, 1, 1}, {kCavOptTempOffset, 2500, 2500}, {kCfgParam38, 2, 2}, {kCfgParam39, 1, 1},
+        {kCfgParam40, -250000, -250000}, {kCfgParam41, -100, -100}, {kCfgParam42, 12000, 12000},
+        {kCfgParam43, 500, 500}, {kCfgParam44, 2500, 2500}, {kPDtCompFlag, 1, 1}, {kWidth, 48, 48},
+        {kHeight, 40, 40}, {kCfgParam48, 1, 1}, {kCfgParam49, -1500, -1500}, {kCfgParam50, -20000, -20000},
+        {kCfgParam51, 1500, 1500}, {kCfgParam52, 1, 1}, {kCfgParam53, 1, 1}, {kCfgParam54, 0, 0},
+        {kSseCompFlag, 1, 1}, {kIveCCLFlag, 1, 1}, {kFsMapFlag, 1, 1}, {kLivBodyFlag, 1, 1},
+        {kSseApplies, 1, 0}, {kHighTempCalibFlag, 1, 1}, {kIntTempInputFlag, 1, 1}, {kTempParamSecondary, 1, 1},
+    };
+};
+
+struct FixedVariant {
+    using Handle = FixedHandle;
+    static int32_t check(void* h, const MT_CONFIG_ITEM* it) { return MTI_CheckConfig(h, it); }
+    static int32_t send(void* h, uint32_t key, int32_t value) { return sendI(h, key, value); }
+    static int32_t get(void* h, uint32_t key) { return getI(h, key); }
+    // As the fixed-point adapter installs it.
+    static void install(Handle& h, const CalibBuilder& b) { std::memcpy(h.get()->calibParam, b.data(), MT_CALIB_SIZE); }
+    // Keys 1 to 68 less those only the float variant knows (10, 33, 39 to 44,
+    // 53 to 66) and 31.
+    static std::vector<uint32_t> gettableKeys()
+    {
+        std::vector<uint32_t> keys;
+        for (uint32_t k = 1; k <= kLastFixedKey; ++k) {
+            const bool none = k == kZeroSetDiffGray || k == kUnused31 || k == kCfgParam33 ||
+                              (k >= kCfgParam39 && k <= kCfgParam44) || (k >= kCfgParam53 && k <= kCalibByte14157);
+            if (!none) keys.push_back(k);
+        }
+        return keys;
+    }
+    // sensorTempK 2, sensorTempB 100 (integer layout).
+    static CalibBuilder setBlock()
+    {
+        return CalibBuilder::integerLayout()
+            .raw<int32_t>(mt_calib::kIntSensorTempK, 2)
+            .raw<int32_t>(mt_calib::kIntSensorTempB, 100);
+    }
+
+    static constexpr KeyValue kDefaults[] = {
+        {kSensorTemp1, 1250}, {kCavityTemp, 1250}, {kAtmTemp, 1000000}, {kHumidity, 6000000},
+        {kDistance, 1000000000}, {kAltitude, 30000}, {kVisibility, 10000000}, {kGain, 2}, {kLensType, 0},
+        {kSensorType, 32}, {kSensorTemp5, 0}, {kEmiss, 970000}, {kOptTrnsmit, 1000000}, {kOptTemp, 20000000},
+        {kPointX, 16}, {kRefTargetTemp, 2560}, {kRefTargetEmiss, 970}, {kRefTargetDistance, 2000},
+        {kCfgParam30, 1}, {kGainLevel, 0}, {kRefTemp, 20000000}, {kDebugLevel, 6}, {kCfgParam38, 1},
+        {kWidth, 32}, {kCfgParam50, 25000}, {kDistTempCompFlag, 1}, {kDistTempCompAvailable, 0},
+    };
+    static constexpr RangeCase kRanges[] = {
+        {kAtmTemp, -2236416, 0}, {kAtmTemp, 819200, 0}, {kAtmTemp, -2236417, -19}, {kAtmTemp, 819201, -19},
+        {kLensType, 4, 0}, {kLensType, 5, -19}, {kEmiss, 0, 0}, {kEmiss, 8192, 0}, {kEmiss, 8193, -19},
+        {kOptTemp, 655360, 0}, {kOptTemp, 655361, -19}, {kRefTargetTemp, 1919, -19}, {kRefTargetTemp, 3200, 0},
+        {kRefTargetEmiss, 9, -19}, {kDebugLevel, 0, -19}, {kDebugLevel, 1, 0}, {kCfgParam49, -25344, 0},
+        {kCfgParam49, -25345, -19}, {kCfgParam51, 25345, -19}, {kPointX, 63, 0}, {kPointX, 64, -19},
+        {kDistTempCompFlag, 1, 0}, {kDistTempCompAvailable, 2, -19}, {kDistance, 819200000, 0},
+        {kDistance, 819200001, -19},
+    };
+    static constexpr SetCase kSets[] = {
+        {kSensorTemp1, 101, 201}, {kSensorTemp2, 102, 202}, {kCavityTemp, 103, 203}, {kSensorTemp4, 104, 204},
+        {kAtmTemp, 163840, 1000000},      // 20 degC: 1000 in 1/50 degC
+        {kHumidity, 409600, 5000000},      // 50 %
+        {kDistance, 40960, 500000000},     // 5 m: 500 cm
+        {kAltitude, 1500, 1500000}, {kVisibility, 25000, 25000000}, {kGain, 3, 3}, {kRange, 4, 4},
+        {kLensType, 2, 2}, {kTempParamPrimary, 0, 0},
+        {kSensorType, 80, 80}, {kSensorTemp5, 51, 25}, {kFrameFlag1, 1, 1}, {kFrameFlag2, 1, 1},
+        {kEmiss, 4096, 500000},        // 500 per mille
+        {kOptTrnsmit, 6554, 800000},        // t = 8000: 800 per mille
+        {kOptTemp, -122880, -14999000},  // -15 degC: (-150000 + 5) / 10 truncates to -14999 m degC
+        {kBaseGrayMode, 2, 2}, {kPointX, 10, 10}, {kPointY, 11, 11}, {kRefTargetTemp, 2000, 2000},
+        {kRefTargetEmiss, 900, 900}, {kRefTargetDistance, 5000, 5000},
+        {kRefTargetGray, 1234, 1234}, {kFrameRate, 30, 30}, {kCfgParam30, 7, 7},
+        {kRefTemp, -40960, -4999000},    // -5 degC
+        {kDebugLevel, 3, 3}, {kCavOptTempFlag, 1, 1}, {kCavOptTempOffset, 2500, 2500000}, {kCfgParam38, 2, 2},
+        {kPDtCompFlag, 1, 1}, {kWidth, 48, 48}, {kHeight, 40, 40},
+        {kCfgParam48, 1, 1}, {kCfgParam49, -1500, -1500}, {kCfgParam50, -20000, -20000},
+        {kCfgParam51, 1500, 1500}, {kCfgParam52, 1, 1}, {kDistTempCompFlag, 0, 0},
+        {kDistTempCompAvailable, 1, 0},
+    };
+};
+
+template <class Variant>
+class VariantKeys : public ::testing::Test {};
+using Variants = ::testing::Types<FloatVariant, FixedVariant>;
+TYPED_TEST_SUITE(VariantKeys, Variants);
+
+TYPED_TEST(VariantKeys, DefaultsReadBack)
+{
+    typename TypeParam::Handle h(32, 32);
+    for (const auto& e : TypeParam::kDefaults) EXPECT_EQ(TypeParam::get(h.raw(), e.key), e.value) << "key " << e.key;
 }
 
-TEST(FloatKeys, DefaultsReadBack)
+TYPED_TEST(VariantKeys, RangeBounds)
 {
-    FloatHandle h(32, 32, 0);
-    const KeyValue expect[] = {
-        {1, INT32_MIN}, {5, 20000}, {6, 60000}, {7, 10000}, {8, 30}, {9, 10000000}, {10, 0}, {11, 2}, {12, 0},
-        {13, 0}, {14, 1}, {15, 32}, {17, 0}, {19, 970}, {20, 1000}, {21, 20000}, {22, 0}, {23, 16}, {24, 16},
-        {25, 40000}, {26, 970}, {27, 2000}, {28, 0}, {29, 0}, {30, 1}, {32, 0}, {33, 0}, {34, 20000}, {35, 6},
-        {36, 0}, {37, 0}, {38, 1}, {40, 0}, {41, 844}, {42, 35000}, {43, 0}, {44, 1000}, {45, 0}, {46, 32},
-        {47, 32}, {49, 0}, {50, 25000}, {51, 0}, {54, 1}, {55, 0}, {59, 0}, {60, 0}, {61, 0}, {64, 0}, {65, 0},
-        {66, 0},
-    };
-    for (const auto& e : expect) EXPECT_EQ(getF(h.raw(), e.key), e.value) << "key " << e.key;
+    typename TypeParam::Handle h(64, 48);
+    for (const auto& c : TypeParam::kRanges) {
+        MT_CONFIG_ITEM it{c.key, c.value};
+        EXPECT_EQ(TypeParam::check(h.raw(), &it), c.rc) << "key " << c.key << " value " << c.value;
+    }
 }
 
-TEST(FixedKeys, DefaultsReadBack)
+// A set writes its own field and nothing else: on a fresh handle each key in
+// turn is set, then every get is compared with the fresh handle's.
+TYPED_TEST(VariantKeys, EachSetChangesOnlyItsOwnKey)
 {
-    FixedHandle h(32, 32);
-    const KeyValue expect[] = {
-        {1, 1250}, {3, 1250}, {5, 1000000}, {6, 6000000}, {7, 1000000000}, {8, 30000}, {9, 10000000},
-        {11, 2}, {13, 0}, {15, 32}, {16, 0}, {19, 970000}, {20, 1000000}, {21, 20000000}, {23, 16},
-        {25, 2560}, {26, 970}, {27, 2000}, {30, 1}, {32, 0}, {34, 20000000}, {35, 6}, {38, 1}, {46, 32},
-        {50, 25000}, {67, 1}, {68, 0},
-    };
-    for (const auto& e : expect) EXPECT_EQ(getI(h.raw(), e.key), e.value) << "key " << e.key;
+    using V = TypeParam;
+    const std::vector<uint32_t> keys = V::gettableKeys();
+    const CalibBuilder calib = V::setBlock();
+    typename V::Handle fresh(64, 48);
+    V::install(fresh, calib);
+    const auto base = allGets(fresh.raw(), keys, V::get);
+    for (const auto& c : V::kSets) {
+        typename V::Handle h(64, 48);
+        V::install(h, calib);
+        ASSERT_EQ(V::send(h.raw(), c.key, c.value), 0) << "key " << c.key;
+        const auto now = allGets(h.raw(), keys, V::get);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const int32_t want = keys[i] == c.key ? c.reported : base[i];
+            EXPECT_EQ(now[i], want) << "after key " << c.key << ": get " << keys[i];
+        }
+    }
 }
 
 TEST(Keys, UnknownKeysAndNulls)
 {
     FloatHandle f(32, 32, 0);
     FixedHandle q(32, 32);
-    MT_CONFIG_ITEM it{0, 0};
-    for (uint32_t key : {0u, 31u, 63u, 64u, 65u, 66u, 67u, 1000u}) {
+    MT_CONFIG_ITEM it{};
+    // Keys the float variant does not set (unknown, report-only or the fixed
+    // variant's), keys it does not report, and keys the fixed variant knows
+    // not at all (the float variant's own among them).
+    const uint32_t floatUnset[] = {0, kUnused31, 63, kThermalShockStartFlag, kThermalShockDiffGray,
+                                   kCalibByte14157, kDistTempCompFlag, 1000};
+    const uint32_t floatUnreported[] = {0, kUnused31, 63, kDistTempCompFlag, kDistTempCompAvailable};
+    const uint32_t fixedUnknown[] = {0, kZeroSetDiffGray, kUnused31, kCfgParam33, kCfgParam39, kCfgParam44, kCfgParam53,
+                                     kSseCompFlag, kCalibByte14157, 69};
+    for (uint32_t key : floatUnset) {
         it = {key, 0};
         EXPECT_EQ(MT_CheckConfig(f.raw(), &it), -18) << key;
         EXPECT_EQ(MT_SetConfig(f.raw(), &it), -18) << key;
     }
-    for (uint32_t key : {0u, 31u, 63u, 67u, 68u}) {
+    for (uint32_t key : floatUnreported) {
         it = {key, 0};
         EXPECT_EQ(MT_GetConfig(&it, f.raw()), -18) << key;
     }
-    for (uint32_t key : {0u, 10u, 31u, 33u, 39u, 44u, 53u, 55u, 66u, 69u}) {
+    for (uint32_t key : fixedUnknown) {
         it = {key, 0};
         EXPECT_EQ(MTI_CheckConfig(q.raw(), &it), -18) << key;
         EXPECT_EQ(MTI_SetConfig(q.raw(), &it), -18) << key;
         EXPECT_EQ(MTI_GetConfig(&it, q.raw()), -18) << key;
     }
     // Key 32 is report-only.
-    it = {32, 0};
+    it = {kGainLevel, 0};
     EXPECT_EQ(MT_CheckConfig(f.raw(), &it), -18);
     EXPECT_EQ(MT_SetConfig(f.raw(), &it), -18);
     EXPECT_EQ(MTI_CheckConfig(q.raw(), &it), -18);
@@ -125,48 +299,6 @@ TEST(Keys, UnknownKeysAndNulls)
     EXPECT_EQ(MTI_GetConfig(nullptr, q.raw()), -21);
 }
 
-struct RangeCase {
-    uint32_t key;
-    int32_t value;
-    int32_t rc;
-};
-
-TEST(FloatKeys, RangeBounds)
-{
-    FloatHandle h(64, 48, 0);
-    const RangeCase cases[] = {
-        {5, -273000, 0}, {5, 100000, 0}, {5, -273001, -19}, {5, 100001, -19},
-        {34, -273000, 0}, {34, -273001, -19}, {34, 2147483647, 0},
-        {23, 63, 0}, {23, 64, -19}, {23, -1, -19}, {24, 47, 0}, {24, 48, -19},
-        {13, 5, 0}, {13, 2147483647, 0}, {13, -1, -19},
-        {19, 5, 0}, {19, 4, -19}, {19, 1000, 0}, {19, 1001, -19},
-        {20, 9, -19}, {21, -40000, 0}, {21, 250001, -19}, {25, 60000, 0}, {27, 10001, -19},
-        {15, 15, -19}, {15, 178, 0}, {15, 179, -19}, {35, 6, 0}, {35, 7, -19}, {35, 0, 0},
-        {30, 0, -19}, {30, 256, 0}, {29, -1, -19}, {41, -8192, 0}, {41, 16384, -19},
-        {1, -8192, 0}, {1, -8193, -19}, {1, 16383, 0}, {1, 16384, -19},
-        {46, 31, -19}, {47, 31, -19}, {59, 1, 0}, {59, 2, -19}, {10, 16383, 0}, {10, 16384, -19},
-    };
-    for (const auto& c : cases) {
-        MT_CONFIG_ITEM it{c.key, c.value};
-        EXPECT_EQ(MT_CheckConfig(h.raw(), &it), c.rc) << "key " << c.key << " value " << c.value;
-    }
-}
-
-TEST(FixedKeys, RangeBounds)
-{
-    FixedHandle h(64, 48);
-    const RangeCase cases[] = {
-        {5, -2236416, 0}, {5, 819200, 0}, {5, -2236417, -19}, {5, 819201, -19},
-        {13, 4, 0}, {13, 5, -19}, {19, 0, 0}, {19, 8192, 0}, {19, 8193, -19},
-        {21, 655360, 0}, {21, 655361, -19}, {25, 1919, -19}, {25, 3200, 0}, {26, 9, -19},
-        {35, 0, -19}, {35, 1, 0}, {49, -25344, 0}, {49, -25345, -19}, {51, 25345, -19},
-        {23, 63, 0}, {23, 64, -19}, {67, 1, 0}, {68, 2, -19}, {7, 819200000, 0}, {7, 819200001, -19},
-    };
-    for (const auto& c : cases) {
-        MT_CONFIG_ITEM it{c.key, c.value};
-        EXPECT_EQ(MTI_CheckConfig(h.raw(), &it), c.rc) << "key " << c.key << " value " << c.value;
-    }
-}
 
 TEST(FixedKeys, Q13Conversions)
 {
@@ -176,22 +308,22 @@ TEST(FixedKeys, Q13Conversions)
         int32_t value;
         int32_t stored;
     } cases[] = {
-        {5, -8192, -49}, {5, 163840, 1000}, {5, -2236416, -13649}, {5, 819200, 5000},
-        {19, 8192, 1000}, {19, 4096, 500}, {6, 819200, 100}, {7, 16384, 200},
+        {kAtmTemp, -8192, -49}, {kAtmTemp, 163840, 1000}, {kAtmTemp, -2236416, -13649}, {kAtmTemp, 819200, 5000},
+        {kEmiss, 8192, 1000}, {kEmiss, 4096, 500}, {kHumidity, 819200, 100}, {kDistance, 16384, 200},
         // (t + 5) / 10 truncates toward zero: -399995 / 10 is -39999.
-        {21, -327680, -39999}, {21, 655360, 80000}, {34, -8192, -999}, {34, 8192, 1000},
+        {kOptTemp, -327680, -39999}, {kOptTemp, 655360, 80000}, {kRefTemp, -8192, -999}, {kRefTemp, 8192, 1000},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(sendI(h.raw(), c.key, c.value), 0) << c.key;
         const MTI_HANDLE* q = h.get();
         int32_t stored = 0;
         switch (c.key) {
-            case 5: stored = q->envParam.atmTemp; break;
-            case 6: stored = q->envParam.humidity; break;
-            case 7: stored = static_cast<int32_t>(q->envParam.distance); break;
-            case 19: stored = q->emiss; break;
-            case 21: stored = q->curOptTemp; break;
-            case 34: stored = q->refTemp; break;
+            case kAtmTemp: stored = q->envParam.atmTemp; break;
+            case kHumidity: stored = q->envParam.humidity; break;
+            case kDistance: stored = static_cast<int32_t>(q->envParam.distance); break;
+            case kEmiss: stored = q->emiss; break;
+            case kOptTemp: stored = q->curOptTemp; break;
+            case kRefTemp: stored = q->refTemp; break;
         }
         EXPECT_EQ(stored, c.stored) << "key " << c.key << " value " << c.value;
     }
@@ -239,7 +371,7 @@ TEST(FloatKeys, SensorTemperatureConversions)
 
     auto calib = CalibBuilder::floatLayout(1031).sensorTempK(0.5f).sensorTempB(-10.0f);
     ASSERT_EQ(MT_SetCalibParam(h.raw(), calib.data()), 0);
-    for (uint32_t key : {1u, 2u, 3u, 4u, 16u}) {
+    for (uint32_t key : {kSensorTemp1, kSensorTemp2, kCavityTemp, kSensorTemp4, kSensorTemp5}) {
         ASSERT_EQ(sendF(h.raw(), key, 100), 0);
         EXPECT_EQ(getF(h.raw(), key), 100) << key;
         ASSERT_EQ(sendF(h.raw(), key, -8192), 0);
@@ -325,7 +457,7 @@ TEST(Keys, AutomaticGainHysteresis)
 TEST(Keys, ObjectDiameterFlagAndLensIndexAboveFour)
 {
     FloatHandle h(32, 32, 0);
-    MT_CONFIG_ITEM it{59, 1};
+    MT_CONFIG_ITEM it{kSseApplies, 1};
     const uint32_t epoch = h.get()->stateEpoch;
     EXPECT_EQ(MT_SetConfig(h.raw(), &it), 0);
     EXPECT_EQ(h.get()->stateEpoch, epoch + 1);
@@ -365,8 +497,9 @@ TEST(Keys, FrameSizeCannotOutgrowTheCreatedFrame)
         int32_t value, rc;
     };
     const Step steps[] = {
-        {46, 64, 0}, {46, 65, -19}, {47, 65, -19}, {47, 32, 0}, {46, 128, 0}, {46, 129, -19},
-        {47, 33, -19}, {47, 64, -19}, {46, 32, 0}, {47, 128, 0}, {46, 65536 + 64, -19}, {46, 2147483647, -19},
+        {kWidth, 64, 0}, {kWidth, 65, -19}, {kHeight, 65, -19}, {kHeight, 32, 0}, {kWidth, 128, 0},
+        {kWidth, 129, -19}, {kHeight, 33, -19}, {kHeight, 64, -19}, {kWidth, 32, 0}, {kHeight, 128, 0},
+        {kWidth, 65536 + 64, -19}, {kWidth, 2147483647, -19},
     };
     for (const auto& s : steps) {
         EXPECT_EQ(sendF(f.raw(), s.key, s.value), s.rc) << "float key " << s.key << " value " << s.value;
@@ -381,105 +514,14 @@ TEST(Keys, FrameSizeCannotOutgrowTheCreatedFrame)
     EXPECT_EQ(sendF(f.raw(), mt_key::kPointX, 32), -19);
 }
 
-// Every gettable key of a fresh handle, in key order.
-template <class GetFn>
-std::vector<int32_t> allGets(void* h, const std::vector<uint32_t>& keys, GetFn get)
-{
-    std::vector<int32_t> out;
-    for (uint32_t k : keys) out.push_back(get(h, k));
-    return out;
-}
 
-struct SetCase {
-    uint32_t key;
-    int32_t value;     // in range, and unlike the default where the key stores anything
-    int32_t reported;  // what the get of the same key then reports
-};
-
-// A set writes its own field and nothing else: on a fresh handle each key in
-// turn is set, then every get is compared with the fresh handle's.
-TEST(FloatKeys, EachSetChangesOnlyItsOwnKey)
-{
-    const SetCase cases[] = {
-        {1, 101, 101}, {2, 102, 102}, {3, 103, 103}, {4, 104, 104}, {5, -12500, -12500}, {6, 45000, 45000},
-        {7, 123000, 123000}, {8, 1500, 1500}, {9, 25000, 25000}, {10, 500, 0}, {11, 3, 3}, {12, 4, 4},
-        {13, 2, 2}, {14, 0, 0}, {15, 80, 80}, {16, 116, 116}, {17, 1, 1}, {18, 1, 1}, {19, 950, 950},
-        {20, 800, 800}, {21, -15000, -15000}, {22, 2, 2}, {23, 10, 10}, {24, 11, 11}, {25, 35000, 35000},
-        {26, 900, 900}, {27, 5000, 5000}, {28, 1234, 1234}, {29, 30, 30}, {30, 7, 7}, {33, 1, 1},
-        {34, -5000, -5000}, {35, 3, 3}, {36, 1, 1}, {37, 2500, 2500}, {38, 2, 2}, {39, 1, 1},
-        {40, -250000, -250000}, {41, -100, -100}, {42, 12000, 12000}, {43, 500, 500}, {44, 2500, 2500},
-        {45, 1, 1}, {46, 48, 48}, {47, 40, 40}, {48, 1, 1}, {49, -1500, -1500}, {50, -20000, -20000},
-        {51, 1500, 1500}, {52, 1, 1}, {53, 1, 1}, {54, 0, 0}, {55, 1, 1}, {56, 1, 1}, {57, 1, 1}, {58, 1, 1},
-        {59, 1, 0}, {60, 1, 1}, {61, 1, 1}, {62, 1, 1},
-    };
-    std::vector<uint32_t> keys;
-    for (uint32_t k = 1; k <= 66; ++k) {
-        if (k != 31 && k != 63) keys.push_back(k);
-    }
-    auto calib = CalibBuilder::floatLayout(1031).sensorTempK(0.5f).sensorTempB(-10.0f).byte14157(5);
-    FloatHandle fresh(64, 48, 0);
-    ASSERT_EQ(MT_SetCalibParam(fresh.raw(), calib.data()), 0);
-    const auto base = allGets(fresh.raw(), keys, getF);
-    for (const auto& c : cases) {
-        FloatHandle h(64, 48, 0);
-        ASSERT_EQ(MT_SetCalibParam(h.raw(), calib.data()), 0);
-        ASSERT_EQ(sendF(h.raw(), c.key, c.value), 0) << "key " << c.key;
-        const auto now = allGets(h.raw(), keys, getF);
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const int32_t want = keys[i] == c.key ? c.reported : base[i];
-            EXPECT_EQ(now[i], want) << "after key " << c.key << ": get " << keys[i];
-        }
-    }
-}
-
-TEST(FixedKeys, EachSetChangesOnlyItsOwnKey)
-{
-    // sensorTempK 2, sensorTempB 100 (integer layout).
-    const SetCase cases[] = {
-        {1, 101, 201}, {2, 102, 202}, {3, 103, 203}, {4, 104, 204},
-        {5, 163840, 1000000},      // 20 degC: 1000 in 1/50 degC
-        {6, 409600, 5000000},      // 50 %
-        {7, 40960, 500000000},     // 5 m: 500 cm
-        {8, 1500, 1500000}, {9, 25000, 25000000}, {11, 3, 3}, {12, 4, 4}, {13, 2, 2}, {14, 0, 0},
-        {15, 80, 80}, {16, 51, 25}, {17, 1, 1}, {18, 1, 1},
-        {19, 4096, 500000},        // 500 per mille
-        {20, 6554, 800000},        // t = 8000: 800 per mille
-        {21, -122880, -14999000},  // -15 degC: (-150000 + 5) / 10 truncates to -14999 m degC
-        {22, 2, 2}, {23, 10, 10}, {24, 11, 11}, {25, 2000, 2000}, {26, 900, 900}, {27, 5000, 5000},
-        {28, 1234, 1234}, {29, 30, 30}, {30, 7, 7},
-        {34, -40960, -4999000},    // -5 degC
-        {35, 3, 3}, {36, 1, 1}, {37, 2500, 2500000}, {38, 2, 2}, {45, 1, 1}, {46, 48, 48}, {47, 40, 40},
-        {48, 1, 1}, {49, -1500, -1500}, {50, -20000, -20000}, {51, 1500, 1500}, {52, 1, 1}, {67, 0, 0},
-        {68, 1, 0},
-    };
-    std::vector<uint32_t> keys;
-    for (uint32_t k = 1; k <= 68; ++k) {
-        const bool none = k == 10 || k == 31 || k == 33 || (k >= 39 && k <= 44) || (k >= 53 && k <= 66);
-        if (!none) keys.push_back(k);
-    }
-    auto calib = CalibBuilder::integerLayout().raw<int32_t>(mt_calib::kIntSensorTempK, 2).raw<int32_t>(
-        mt_calib::kIntSensorTempB, 100);
-    FixedHandle fresh(64, 48);
-    std::memcpy(fresh.get()->calibParam, calib.data(), MT_CALIB_SIZE);
-    const auto base = allGets(fresh.raw(), keys, getI);
-    for (const auto& c : cases) {
-        FixedHandle h(64, 48);
-        std::memcpy(h.get()->calibParam, calib.data(), MT_CALIB_SIZE);
-        ASSERT_EQ(sendI(h.raw(), c.key, c.value), 0) << "key " << c.key;
-        const auto now = allGets(h.raw(), keys, getI);
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const int32_t want = keys[i] == c.key ? c.reported : base[i];
-            EXPECT_EQ(now[i], want) << "after key " << c.key << ": get " << keys[i];
-        }
-    }
-}
 
 // The check is the only range test: a set applies whatever it is given.
 TEST(Keys, SetStoresUncheckedValues)
 {
     FloatHandle f(32, 32, 0);
     FixedHandle q(32, 32);
-    const KeyValue unchecked[] = {{35, 200}, {12, 9}, {30, 0}, {22, 7}};
+    const KeyValue unchecked[] = {{kDebugLevel, 200}, {kRange, 9}, {kCfgParam30, 0}, {kBaseGrayMode, 7}};
     for (const auto& u : unchecked) {
         MT_CONFIG_ITEM it{u.key, u.value};
         EXPECT_EQ(MT_CheckConfig(f.raw(), &it), -19) << u.key;
@@ -489,7 +531,7 @@ TEST(Keys, SetStoresUncheckedValues)
         EXPECT_EQ(MTI_SetConfig(q.raw(), &it), 0) << u.key;
         EXPECT_EQ(getI(q.raw(), u.key), u.value) << u.key;
     }
-    MT_CONFIG_ITEM lens{13, 9};
+    MT_CONFIG_ITEM lens{kLensType, 9};
     EXPECT_EQ(MTI_CheckConfig(q.raw(), &lens), -19);
     EXPECT_EQ(MTI_SetConfig(q.raw(), &lens), 0);
     EXPECT_EQ(getI(q.raw(), mt_key::kLensType), 9);
@@ -523,8 +565,8 @@ TEST(Keys, StateEpochMovesWithEverySuccessfulSet)
 {
     FloatHandle f(32, 32, 0);
     FixedHandle q(32, 32);
-    MT_CONFIG_ITEM ok{12, 1};
-    MT_CONFIG_ITEM bad{63, 1};
+    MT_CONFIG_ITEM ok{kRange, 1};
+    MT_CONFIG_ITEM bad{63, 1};  // no variant knows key 63
     uint32_t e = f.get()->stateEpoch;
     EXPECT_EQ(MT_CheckConfig(f.raw(), &ok), 0);
     EXPECT_EQ(f.get()->stateEpoch, e);

@@ -11,19 +11,33 @@
 
 namespace {
 
-template <class T>
-class RangeRules : public ::testing::Test {};
+// Each variant's number types: the floating-point variant's degrees and
+// 64-bit gray sums, the fixed-point variant's 1/256 degrees and 32-bit sums.
+struct FloatVariant {
+    using Temp = float;
+    using GraySum = int64_t;
+};
+struct FixedVariant {
+    using Temp = int32_t;
+    using GraySum = int32_t;
+};
 
-// The floating-point variant's degrees and the fixed-point variant's 1/256
-// degrees.
-using Temperatures = ::testing::Types<float, int32_t>;
-TYPED_TEST_SUITE(RangeRules, Temperatures);
+// A range of -40 to 150 degrees in the variant's number type.
+template <class Variant>
+class RangeRules : public ::testing::Test {
+protected:
+    using T = typename Variant::Temp;
+    static constexpr T lo = static_cast<T>(-40);
+    static constexpr T hi = static_cast<T>(150);
+};
+
+using Variants = ::testing::Types<FloatVariant, FixedVariant>;
+TYPED_TEST_SUITE(RangeRules, Variants);
 
 TYPED_TEST(RangeRules, GrayToTemperatureHoldsTheLimit)
 {
-    using T = TypeParam;
-    const T lo = static_cast<T>(-40);
-    const T hi = static_cast<T>(150);
+    using T = typename TypeParam::Temp;
+    constexpr T lo = TestFixture::lo, hi = TestFixture::hi;
     const struct {
         T bb;
         int32_t status;
@@ -44,9 +58,8 @@ TYPED_TEST(RangeRules, GrayToTemperatureHoldsTheLimit)
 
 TYPED_TEST(RangeRules, TemperatureToGrayReportsTheLimit)
 {
-    using T = TypeParam;
-    const T lo = static_cast<T>(-40);
-    const T hi = static_cast<T>(150);
+    using T = typename TypeParam::Temp;
+    constexpr T lo = TestFixture::lo, hi = TestFixture::hi;
     const struct {
         T bb;
         int32_t status;
@@ -60,16 +73,9 @@ TYPED_TEST(RangeRules, TemperatureToGrayReportsTheLimit)
     }
 }
 
-// The floating-point variant sums its gray in 64 bits, the fixed-point one
-// in 32.
-template <class T>
-class GrayScale : public ::testing::Test {};
-using GraySums = ::testing::Types<int64_t, int32_t>;
-TYPED_TEST_SUITE(GrayScale, GraySums);
-
-TYPED_TEST(GrayScale, HeldToFourteenBits)
+TYPED_TEST(RangeRules, GrayHeldToFourteenBits)
 {
-    using T = TypeParam;
+    using T = typename TypeParam::GraySum;
     const struct {
         T gray;
         uint32_t held;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/CalibLayout.h"
 #include "algorithm/MTLib.h"
 #include "algorithm/float/Handle.h"
@@ -175,7 +176,7 @@ TEST(Create, RecreatingStartsAfresh)
 {
     FloatHandle h(64, 48, 0);
     ASSERT_EQ(h.createResult, 0);
-    MT_CONFIG_ITEM item{35, 1};
+    MT_CONFIG_ITEM item{mt_key::kDebugLevel, 1};
     ASSERT_EQ(MT_SetConfig(h.raw(), &item), 0);
     auto calib = CalibBuilder::floatLayout(1031).sensorType(80);
     ASSERT_EQ(MT_SetCalibParam(h.raw(), calib.data()), 0);
@@ -279,7 +280,8 @@ TEST(FixedCreate, Defaults)
 // clone has something to carry.
 void configureSource(void* h)
 {
-    const MT_CONFIG_ITEM items[] = {{5, 25000}, {13, 2}, {12, 1}, {19, 950}, {35, 2}, {46, 40}};
+    const MT_CONFIG_ITEM items[] = {{mt_key::kAtmTemp, 25000}, {mt_key::kLensType, 2},   {mt_key::kRange, 1},
+                                    {mt_key::kEmiss, 950},     {mt_key::kDebugLevel, 2}, {mt_key::kWidth, 40}};
     for (const auto& it : items) {
         ASSERT_EQ(MT_CheckConfig(h, &it), 0) << it.key;
         ASSERT_EQ(MT_SetConfig(h, &it), 0) << it.key;
@@ -335,7 +337,7 @@ TEST(Clone, FloatCloneOutlivesItsSource)
         EXPECT_EQ(it.value, e.value) << e.key;
     }
     // The clone keeps accepting work: a further set lands in its own state.
-    MT_CONFIG_ITEM it{5, -1000};
+    MT_CONFIG_ITEM it{mt_key::kAtmTemp, -1000};
     EXPECT_EQ(MT_SetConfig(dst.raw(), &it), 0);
     EXPECT_EQ(d->envParam.atmTemp, -1.0f);
 }
@@ -407,7 +409,8 @@ TEST(Clone, FixedCloneOutlivesItsSource)
     auto src = std::make_unique<FixedHandle>(384, 288);
     FixedHandle dst(384, 288);
     FixedHandle other(384, 289);
-    const MT_CONFIG_ITEM items[] = {{5, 163840}, {19, 4096}, {13, 3}, {46, 100}};
+    const MT_CONFIG_ITEM items[] = {{mt_key::kAtmTemp, 163840}, {mt_key::kEmiss, 4096}, {mt_key::kLensType, 3},
+                                    {mt_key::kWidth, 100}};
     for (const auto& it : items) {
         ASSERT_EQ(MTI_CheckConfig(src->raw(), &it), 0) << it.key;
         ASSERT_EQ(MTI_SetConfig(src->raw(), &it), 0) << it.key;

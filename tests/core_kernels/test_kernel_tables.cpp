@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "algorithm/fixed/KernelTables.h"
@@ -40,34 +42,44 @@ void expectNearestEverywhere(const Table& table, const std::function<long double
     }
 }
 
-TEST(KernelTables, ExponentialIsNearestOf16384TimesExp)
+// The 16-bit tables: each entry the nearest integer of its rule, and three
+// entries pinned by value.
+TEST(KernelTables, SixteenBitTablesAreNearestOfTheirRule)
 {
-    expectNearestEverywhere(kExpTable, [](std::size_t i) {
-        return 16384.0L * std::exp(static_cast<long double>(i) / 16384.0L);
-    });
-    EXPECT_EQ(kExpTable[0], 16384);
-    EXPECT_EQ(kExpTable[8192], 27013);
-    EXPECT_EQ(kExpTable[16383], 44534);
-}
-
-TEST(KernelTables, LogarithmIsNearestOf16384TimesLn1p)
-{
-    expectNearestEverywhere(kLogTable, [](std::size_t i) {
-        return 16384.0L * std::log1p(static_cast<long double>(i) / 1024.0L);
-    });
-    EXPECT_EQ(kLogTable[0], 0);
-    EXPECT_EQ(kLogTable[512], 6643);
-    EXPECT_EQ(kLogTable[1023], 11349);
-}
-
-TEST(KernelTables, CoarseRootIsNearestOfScaledSqrt)
-{
-    expectNearestEverywhere(kSqrtCoarseTable, [](std::size_t i) {
-        return 8192.0L * std::sqrt((2048.0L + 2.0L * static_cast<long double>(i)) / 4096.0L);
-    });
-    EXPECT_EQ(kSqrtCoarseTable[0], 5793);
-    EXPECT_EQ(kSqrtCoarseTable[512], 7094);
-    EXPECT_EQ(kSqrtCoarseTable[1023], 8190);
+    struct Pinned {
+        std::size_t index;
+        uint16_t value;
+    };
+    // A 16-bit table of any length.
+    struct Entries {
+        const uint16_t* data;
+        std::size_t count;
+        std::size_t size() const { return count; }
+        uint16_t operator[](std::size_t i) const { return data[i]; }
+    };
+    const struct {
+        const char* name;
+        Entries table;
+        long double (*exact)(std::size_t);
+        Pinned pinned[3];
+    } cases[] = {
+        {"16384 exp(i / 16384)", {kExpTable.data(), kExpTable.size()},
+         [](std::size_t i) { return 16384.0L * std::exp(static_cast<long double>(i) / 16384.0L); },
+         {{0, 16384}, {8192, 27013}, {16383, 44534}}},
+        {"16384 ln(1 + i / 1024)", {kLogTable.data(), kLogTable.size()},
+         [](std::size_t i) { return 16384.0L * std::log1p(static_cast<long double>(i) / 1024.0L); },
+         {{0, 0}, {512, 6643}, {1023, 11349}}},
+        {"8192 sqrt((2048 + 2 i) / 4096)", {kSqrtCoarseTable.data(), kSqrtCoarseTable.size()},
+         [](std::size_t i) { return 8192.0L * std::sqrt((2048.0L + 2.0L * static_cast<long double>(i)) / 4096.0L); },
+         {{0, 5793}, {512, 7094}, {1023, 8190}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectNearestEverywhere(c.table, c.exact);
+        for (const Pinned& p : c.pinned) {
+            EXPECT_EQ(c.table[p.index], p.value) << "entry " << p.index;
+        }
+    }
 }
 
 long double fineMid(std::size_t i) { return 526336.0L + 4096.0L * static_cast<long double>(i); }

@@ -171,14 +171,62 @@ double objectFromBlackbody(double bbC, double emiss, double refC, double atmC, d
     return static_cast<double>(std::sqrt(std::sqrt(signal / et)) - 273.15L);
 }
 
+// What a variant's conversion of a gray at a range edge gives: the status
+// and the object temperature in degC and, for the float variant, the status
+// of that temperature converted back to gray.
+struct EdgeResult {
+    int32_t status;
+    double degC;
+    bool hasBack;
+    int32_t backStatus;
+};
+
+struct FloatEdges {
+    using Camera = FloatCamera;
+    // The point sits at key 7's distance, so its transmittance is the
+    // handle's; single precision keeps the result within 1e-4 degC.
+    static constexpr double kEmiss = camera::kEmiss;
+    static constexpr double kWithin = 1e-4;
+    static double tau(const Camera& c) { return c.get()->envParam.atmTrsmit; }
+    static EdgeResult convert(Camera& c, uint32_t gray)
+    {
+        MT_POINT p = camera::floatPoint(gray);
+        EXPECT_EQ(MT_Process(c.raw(), 0, &p), MT_OK);
+        EXPECT_EQ(p.intTemperature, static_cast<int32_t>(p.temperature * 10000.0f));
+        MT_POINT b = camera::floatPoint(0, p.temperature);
+        EXPECT_EQ(MT_Process(c.raw(), 1, &b), MT_OK);
+        return {p.status, p.temperature, true, b.status};
+    }
+};
+
+struct FixedEdges {
+    using Camera = FixedCamera;
+    // 1/64 degC; the fixed-point balance carries 0.97 as 3973 / 4096 and
+    // takes its fourth root by coarse square roots: within 0.25 degC.
+    static constexpr double kEmiss = 0.95;
+    static constexpr double kWithin = 0.25;
+    static double tau(const Camera& c) { return c.get()->envParam.atmTrsmit / 16384.0; }
+    static EdgeResult convert(Camera& c, uint32_t gray)
+    {
+        MTI_POINT p = camera::fixedPoint(gray);
+        EXPECT_EQ(MTI_Process(c.raw(), 0, &p), MT_OK);
+        return {p.status, p.temperature / 64.0, false, 0};
+    }
+};
+
+template <class Variant>
+class RangeEdges : public ::testing::Test {};
+using EdgeVariants = ::testing::Types<FloatEdges, FixedEdges>;
+TYPED_TEST_SUITE(RangeEdges, EdgeVariants);
+
 // At the range edges the blackbody temperature is clamped to the limit and
 // converted to the object: the record holds that object temperature. Back to
 // gray, the limit itself counts as above the range at the top and as inside
 // it at the bottom.
-TEST(CameraEdges, ClampedValuesFloat)
+TYPED_TEST(RangeEdges, ClampedValues)
 {
     for (uint32_t range = 0; range < 2; ++range) {
-        FloatCamera f(range);
+        typename TypeParam::Camera c(range);
         const camera::Range& rg = camera::kRanges[range];
         const struct {
             uint32_t gray;
@@ -186,42 +234,15 @@ TEST(CameraEdges, ClampedValuesFloat)
             float limit;
             int32_t backStatus;
         } cases[] = {{0, MT_ST_BELOW_MIN, rg.minTemp, MT_OK}, {16383, MT_ST_ABOVE_MAX, rg.maxTemp, MT_ST_ABOVE_MAX}};
-        for (const auto& c : cases) {
-            MT_POINT p = camera::floatPoint(c.gray);
-            ASSERT_EQ(MT_Process(f.raw(), 0, &p), MT_OK);
-            EXPECT_EQ(p.status, c.status);
-            // The point sits at key 7's distance, so its transmittance is the
-            // handle's; single precision keeps the result within 1e-4 degC.
-            const double expected = objectFromBlackbody(c.limit, camera::kEmiss, camera::kRefTemp, 23.0,
-                                                        f.get()->envParam.atmTrsmit);
-            EXPECT_NEAR(p.temperature, expected, 1e-4) << range << " " << c.gray;
-            EXPECT_EQ(p.intTemperature, static_cast<int32_t>(p.temperature * 10000.0f));
-            MT_POINT b = camera::floatPoint(0, p.temperature);
-            ASSERT_EQ(MT_Process(f.raw(), 1, &b), MT_OK);
-            EXPECT_EQ(b.status, c.backStatus);
-        }
-    }
-}
-
-TEST(CameraEdges, ClampedValuesFixed)
-{
-    for (uint32_t range = 0; range < 2; ++range) {
-        FixedCamera q(range);
-        const camera::Range& rg = camera::kRanges[range];
-        const struct {
-            uint32_t gray;
-            int32_t status;
-            float limit;
-        } cases[] = {{0, MT_ST_BELOW_MIN, rg.minTemp}, {16383, MT_ST_ABOVE_MAX, rg.maxTemp}};
-        for (const auto& c : cases) {
-            MTI_POINT p = camera::fixedPoint(c.gray);
-            ASSERT_EQ(MTI_Process(q.raw(), 0, &p), MT_OK);
-            EXPECT_EQ(p.status, c.status);
-            // 1/64 degC; the fixed-point balance carries 0.97 as 3973 / 4096
-            // and takes its fourth root by coarse square roots: within 0.25 degC.
-            const double expected = objectFromBlackbody(c.limit, 0.95, camera::kRefTemp, 23.0,
-                                                        q.get()->envParam.atmTrsmit / 16384.0);
-            EXPECT_NEAR(p.temperature / 64.0, expected, 0.25) << range << " " << c.gray;
+        for (const auto& e : cases) {
+            const EdgeResult r = TypeParam::convert(c, e.gray);
+            EXPECT_EQ(r.status, e.status);
+            const double expected =
+                objectFromBlackbody(e.limit, TypeParam::kEmiss, camera::kRefTemp, 23.0, TypeParam::tau(c));
+            EXPECT_NEAR(r.degC, expected, TypeParam::kWithin) << range << " " << e.gray;
+            if (r.hasBack) {
+                EXPECT_EQ(r.backStatus, e.backStatus) << range << " " << e.gray;
+            }
         }
     }
 }

@@ -107,7 +107,7 @@ TEST(FixedProcess, SensorTypeComparesLowByte)
 
 TEST(FixedProcess, FrameFlagReturnsAtOnce)
 {
-    for (uint32_t key : {17u, 18u}) {
+    for (uint32_t key : {mt_key::kFrameFlag1, mt_key::kFrameFlag2}) {
         FixedCamera q;
         ASSERT_EQ(camera::setFixedKey(q.raw(), key, 1), MT_OK);
         for (int32_t mode : {0, 1, 7}) {

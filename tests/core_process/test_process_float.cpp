@@ -68,7 +68,7 @@ TEST(FloatProcess, SensorTypeOnlyInReductionism)
 // whatever the mode, before any derived state is computed.
 TEST(FloatProcess, FrameFlagReturnsAtOnce)
 {
-    for (uint32_t key : {17u, 18u}) {
+    for (uint32_t key : {mt_key::kFrameFlag1, mt_key::kFrameFlag2}) {
         for (ProcessFn run : kFloatPaths) {
             FloatCamera f;
             ASSERT_EQ(camera::setFloatKey(f.raw(), key, 1), MT_OK);

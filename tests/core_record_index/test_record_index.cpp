@@ -4,7 +4,11 @@
 // sanitizer sees any such read).
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "algorithm/CalibLayout.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/MTLib.h"
 #include "algorithm/common/RecordIndex.h"
 #include "algorithm/fixed/Response.h"
@@ -24,55 +28,21 @@ namespace {
 constexpr uint32_t kLens = 4;  // the last lens with records: the largest offsets
 constexpr int32_t kUncheckedRanges[] = {7, 5, 255};
 
-void setF(void* h, uint32_t key, int32_t value)
-{
-    MT_CONFIG_ITEM it{key, value};
-    ASSERT_EQ(MT_SetConfig(h, &it), MT_OK);
-}
+// What the routines that select a record by range report, by name.
+using Lookups = std::map<std::string, double>;
 
-void setI(void* h, uint32_t key, int32_t value)
-{
-    MT_CONFIG_ITEM it{key, value};
-    ASSERT_EQ(MTI_SetConfig(h, &it), MT_OK);
-}
-
-// What the float routines that select a record by range report.
-struct FloatLookups {
-    int32_t key59 = -1;
-    mt_float::SseCoeffs sse{};
-    int32_t atmRc = 0;
-    MT_ENV_PARAM env{};
-    int32_t respRc = 0;
-    float rate1 = 0.0f, rate2 = 0.0f;
-    int32_t lensRc = 0;
-    float lensGain = 0.0f, lensOffset = 0.0f;
-};
-
-FloatLookups runFloat(FloatHandle& f)
-{
-    FloatLookups out;
-    MT_CONFIG_ITEM it{59, -1};
-    EXPECT_EQ(MT_GetConfig(&it, f.raw()), MT_OK);
-    out.key59 = it.value;
-    out.sse = mt_float::MT_ReadSseCoeffs(f.get());
-    out.env = f.get()->envParam;
-    out.atmRc = mt_float::MT_SetAtmTrsmit(f.raw(), &out.env);
-    out.respRc = mt_float::MT_CalcRealRespnsCoeff(f.get());
-    out.rate1 = f.get()->rspnsRate1;
-    out.rate2 = f.get()->rspnsRate2;
-    out.lensRc = mt_float::MT_LensAutoCalib(f.get(), &out.lensGain, &out.lensOffset);
-    return out;
-}
-
-TEST(UncheckedRangeIndex, FloatLookupsUseRangeZero)
-{
-    for (const int32_t range : kUncheckedRanges) {
-        FloatHandle f;
-        ASSERT_EQ(f.createResult, 0);
-        MT_CONFIG_ITEM check{12, range};
-        EXPECT_EQ(MT_CheckConfig(f.raw(), &check), MT_ERR_RANGE);  // the check would refuse it
-
-        // Range 0's record of the lens is the only one with content.
+// Each variant: its calls, a range-0 record of kLens that differs from the
+// default, the lookups it makes and what range 0's record gives them.
+struct FloatVariant {
+    using Handle = FloatHandle;
+    static int32_t check(void* h, const MT_CONFIG_ITEM* it) { return MT_CheckConfig(h, it); }
+    static void set(void* h, uint32_t key, int32_t value)
+    {
+        MT_CONFIG_ITEM it{key, value};
+        ASSERT_EQ(MT_SetConfig(h, &it), MT_OK);
+    }
+    static void writeRangeZero(Handle& f)
+    {
         void* cal = f.get()->calibParam;
         const uint32_t rec = mt_calib::kLensRangeRecord + mt_calib::kLensRangeRecordStride * mt_calib::indexP(kLens, 0);
         mt_calib::write<float>(cal, rec + mt_calib::kLrH2oCoeff, 1.0f);
@@ -82,66 +52,50 @@ TEST(UncheckedRangeIndex, FloatLookupsUseRangeZero)
         mt_calib::write<float>(cal, rec + mt_calib::kLrTagDiameter, 4.0f);
         mt_calib::write<float>(cal, rec + mt_calib::kLrCalibObjDiameter, 12.0f);
         mt_calib::write<float>(cal, mt_calib::kDistCoeff + 4, 0.25f);
-        setF(f.raw(), 13, kLens);
-
-        setF(f.raw(), 12, range);
-        ASSERT_EQ(f.get()->rangeIndex, static_cast<uint8_t>(range));
-        const FloatLookups unchecked = runFloat(f);
-        setF(f.raw(), 12, 0);
-        const FloatLookups zero = runFloat(f);
-
-        SCOPED_TRACE(range);
-        EXPECT_EQ(zero.key59, 1);
-        EXPECT_EQ(unchecked.key59, zero.key59);
-        EXPECT_EQ(zero.sse.ratio, 3.0f);
-        EXPECT_EQ(unchecked.sse.ratio, zero.sse.ratio);
-        EXPECT_EQ(unchecked.sse.expo, zero.sse.expo);
-        EXPECT_EQ(unchecked.sse.tagDiameter, zero.sse.tagDiameter);
-        EXPECT_EQ(unchecked.sse.calibObjDiameter, zero.sse.calibObjDiameter);
-        EXPECT_EQ(zero.atmRc, MT_OK);
-        EXPECT_EQ(unchecked.atmRc, zero.atmRc);
-        EXPECT_EQ(zero.env.longDistCoeff0, 0.25f);
-        EXPECT_EQ(unchecked.env.longDistCoeff0, zero.env.longDistCoeff0);
-        EXPECT_EQ(unchecked.env.atmTrsmit, zero.env.atmTrsmit);
-        EXPECT_EQ(unchecked.respRc, zero.respRc);
-        EXPECT_EQ(unchecked.rate1, zero.rate1);
-        EXPECT_EQ(unchecked.rate2, zero.rate2);
-        EXPECT_EQ(unchecked.lensRc, zero.lensRc);
-        EXPECT_EQ(unchecked.lensGain, zero.lensGain);
-        EXPECT_EQ(unchecked.lensOffset, zero.lensOffset);
     }
-}
-
-struct FixedLookups {
-    int32_t key68 = -1;
-    int32_t atmRc = 0;
-    MTI_ENV_PARAM env{};
-    int32_t respRc = 0;
-    int64_t rate1 = 0, rate2 = 0;
+    static Lookups run(Handle& f)
+    {
+        Lookups out;
+        MT_CONFIG_ITEM it{mt_key::kSseApplies, -1};
+        EXPECT_EQ(MT_GetConfig(&it, f.raw()), MT_OK);
+        out["sse applies"] = it.value;
+        const mt_float::SseCoeffs sse = mt_float::MT_ReadSseCoeffs(f.get());
+        out["sse ratio"] = sse.ratio;
+        out["sse exponent"] = sse.expo;
+        out["sse tag diameter"] = sse.tagDiameter;
+        out["sse object diameter"] = sse.calibObjDiameter;
+        MT_ENV_PARAM env = f.get()->envParam;
+        out["atm rc"] = mt_float::MT_SetAtmTrsmit(f.raw(), &env);
+        out["long distance coeff 0"] = env.longDistCoeff0;
+        out["atm transmittance"] = env.atmTrsmit;
+        out["response rc"] = mt_float::MT_CalcRealRespnsCoeff(f.get());
+        out["rate 1"] = f.get()->rspnsRate1;
+        out["rate 2"] = f.get()->rspnsRate2;
+        float gain = 0.0f, offset = 0.0f;
+        out["lens rc"] = mt_float::MT_LensAutoCalib(f.get(), &gain, &offset);
+        out["lens gain"] = gain;
+        out["lens offset"] = offset;
+        return out;
+    }
+    static void expectRangeZero(const Lookups& zero)
+    {
+        EXPECT_EQ(zero.at("sse applies"), 1);
+        EXPECT_EQ(zero.at("sse ratio"), 3.0);
+        EXPECT_EQ(zero.at("atm rc"), MT_OK);
+        EXPECT_EQ(zero.at("long distance coeff 0"), 0.25);
+    }
 };
 
-FixedLookups runFixed(FixedHandle& q)
-{
-    FixedLookups out;
-    MT_CONFIG_ITEM it{68, -1};
-    EXPECT_EQ(MTI_GetConfig(&it, q.raw()), MT_OK);
-    out.key68 = it.value;
-    out.env = q.get()->envParam;
-    out.atmRc = mt_fixed::MT_CalcAtmTrsmit(q.raw(), &out.env);
-    out.respRc = mt_fixed::MT_CalcRealRespnsCoeff(q.get());
-    out.rate1 = q.get()->rspnsRate1;
-    out.rate2 = q.get()->rspnsRate2;
-    return out;
-}
-
-TEST(UncheckedRangeIndex, FixedLookupsUseRangeZero)
-{
-    for (const int32_t range : kUncheckedRanges) {
-        FixedHandle q;
-        ASSERT_EQ(q.createResult, 0);
-        MT_CONFIG_ITEM check{12, range};
-        EXPECT_EQ(MTI_CheckConfig(q.raw(), &check), MT_ERR_RANGE);
-
+struct FixedVariant {
+    using Handle = FixedHandle;
+    static int32_t check(void* h, const MT_CONFIG_ITEM* it) { return MTI_CheckConfig(h, it); }
+    static void set(void* h, uint32_t key, int32_t value)
+    {
+        MT_CONFIG_ITEM it{key, value};
+        ASSERT_EQ(MTI_SetConfig(h, &it), MT_OK);
+    }
+    static void writeRangeZero(Handle& q)
+    {
         void* cal = q.get()->calibParam;
         const uint32_t p0 = mt_calib::indexP(kLens, 0);
         const uint32_t rec = mt_calib::kLensRangeRecord + mt_calib::kLensRangeRecordStride * p0;
@@ -149,25 +103,60 @@ TEST(UncheckedRangeIndex, FixedLookupsUseRangeZero)
         mt_calib::write<int32_t>(cal, rec + mt_calib::kLrCo2Coeff, 1);
         mt_calib::write<int32_t>(cal, rec + mt_calib::kLrDistOffset, 2000);  // mirrored: not the default
         mt_calib::write<int32_t>(cal, mt_calib::kIntDistTempComp + 16 * p0 + 4, 1024);
-        setI(q.raw(), 13, kLens);
-        setI(q.raw(), 67, 0);  // the model, not the compensation, for the transmittance
+        set(q.raw(), mt_key::kDistTempCompFlag, 0);  // the model, not the compensation, for the transmittance
+    }
+    static Lookups run(Handle& q)
+    {
+        Lookups out;
+        MT_CONFIG_ITEM it{mt_key::kDistTempCompAvailable, -1};
+        EXPECT_EQ(MTI_GetConfig(&it, q.raw()), MT_OK);
+        out["compensation available"] = it.value;
+        MTI_ENV_PARAM env = q.get()->envParam;
+        out["atm rc"] = mt_fixed::MT_CalcAtmTrsmit(q.raw(), &env);
+        out["atm transmittance"] = env.atmTrsmit;
+        out["response rc"] = mt_fixed::MT_CalcRealRespnsCoeff(q.get());
+        out["rate 1"] = static_cast<double>(q.get()->rspnsRate1);  // Q32: exact in a double
+        out["rate 2"] = static_cast<double>(q.get()->rspnsRate2);
+        return out;
+    }
+    static void expectRangeZero(const Lookups& zero)
+    {
+        EXPECT_EQ(zero.at("compensation available"), 1);
+        EXPECT_EQ(zero.at("atm rc"), MT_OK);
+        EXPECT_GT(zero.at("atm transmittance"), 16384);
+    }
+};
 
-        setI(q.raw(), 12, range);
-        ASSERT_EQ(q.get()->rangeIndex, static_cast<uint8_t>(range));
-        const FixedLookups unchecked = runFixed(q);
-        setI(q.raw(), 12, 0);
-        const FixedLookups zero = runFixed(q);
+template <class Variant>
+class UncheckedRangeIndex : public ::testing::Test {};
+using Variants = ::testing::Types<FloatVariant, FixedVariant>;
+TYPED_TEST_SUITE(UncheckedRangeIndex, Variants);
 
+// Range 0's record of the lens is the only one with content: every lookup
+// at an unchecked range gives what it gives at range 0.
+TYPED_TEST(UncheckedRangeIndex, LookupsUseRangeZero)
+{
+    using V = TypeParam;
+    for (const int32_t range : kUncheckedRanges) {
         SCOPED_TRACE(range);
-        EXPECT_EQ(zero.key68, 1);
-        EXPECT_EQ(unchecked.key68, zero.key68);
-        EXPECT_EQ(zero.atmRc, MT_OK);
-        EXPECT_EQ(unchecked.atmRc, zero.atmRc);
-        EXPECT_GT(zero.env.atmTrsmit, 16384);
-        EXPECT_EQ(unchecked.env.atmTrsmit, zero.env.atmTrsmit);
-        EXPECT_EQ(unchecked.respRc, zero.respRc);
-        EXPECT_EQ(unchecked.rate1, zero.rate1);
-        EXPECT_EQ(unchecked.rate2, zero.rate2);
+        typename V::Handle h;
+        ASSERT_EQ(h.createResult, 0);
+        MT_CONFIG_ITEM check{mt_key::kRange, range};
+        EXPECT_EQ(V::check(h.raw(), &check), MT_ERR_RANGE);  // the check would refuse it
+        V::writeRangeZero(h);
+        V::set(h.raw(), mt_key::kLensType, kLens);
+
+        V::set(h.raw(), mt_key::kRange, range);
+        ASSERT_EQ(h.get()->rangeIndex, static_cast<uint8_t>(range));
+        const Lookups unchecked = V::run(h);
+        V::set(h.raw(), mt_key::kRange, 0);
+        const Lookups zero = V::run(h);
+
+        V::expectRangeZero(zero);
+        ASSERT_EQ(unchecked.size(), zero.size());
+        for (const auto& [name, value] : zero) {
+            EXPECT_EQ(unchecked.at(name), value) << name;
+        }
     }
 }
 
@@ -187,7 +176,7 @@ TEST(UncheckedSelectors, PointProcessesStayInsideTheBlock)
         FixedHandle q(camera::kWidth, camera::kHeight);
         void* h = fixedPoint ? q.raw() : f.raw();
         ASSERT_EQ(fixedPoint ? camera::setUpFixed(h) : camera::setUpFloat(h), MT_OK);
-        for (const uint32_t key : {11u, 12u, 13u}) {
+        for (const uint32_t key : {mt_key::kGain, mt_key::kRange, mt_key::kLensType}) {
             MT_CONFIG_ITEM it{key, 255};
             ASSERT_EQ(fixedPoint ? MTI_SetConfig(h, &it) : MT_SetConfig(h, &it), MT_OK);
         }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "algorithm/CalibLayout.h"
+#include "algorithm/ConfigKeys.h"
 #include "algorithm/MTLib.h"
 #include "algorithm/fixed/Response.h"
 #include "algorithm/float/LensAutoCalib.h"
@@ -18,6 +19,15 @@ namespace {
 
 using tavix_test::CalibBuilder;
 
+// The linear camera of the stage tests (B = 0, F = 0.5: base gray 2 R + O)
+// at range 0, gain 2, with the given lens gain.
+CalibBuilder linearBlock(CalibBuilder b, float lensGain)
+{
+    b.sensorType(32).calibOptTrnsmit(1.0f);
+    b.response(0, 2, 1000.0f, 0.0f, 500.0f, 0.5f).pCalibCoeff(0, 0, 2, 1, lensGain).calibCavTemp(0, 0, 2, 30.0f);
+    return b;
+}
+
 int32_t setKey(void* h, uint32_t key, int32_t value)
 {
     const MT_CONFIG_ITEM item{key, value};
@@ -25,15 +35,13 @@ int32_t setKey(void* h, uint32_t key, int32_t value)
     return rc != 0 ? rc : MT_SetConfig(h, &item);
 }
 
-TEST(ResponseOnCreatedHandle, FloatLensIndexFromKeyThirteen)
+TEST(ResponseOnCreatedHandle, FloatLensIndexFromTheLensKey)
 {
     tavix_test::FloatHandle fh;
     ASSERT_EQ(fh.createResult, 0);
-    CalibBuilder b = CalibBuilder::floatLayout(1031);
-    b.sensorType(32).calibOptTrnsmit(1.0f);
-    b.response(0, 2, 1000.0f, 0.0f, 500.0f, 0.5f).pCalibCoeff(0, 0, 2, 1, 2.0f).calibCavTemp(0, 0, 2, 30.0f);
+    const CalibBuilder b = linearBlock(CalibBuilder::floatLayout(1031), 2.0f);
     ASSERT_EQ(MT_SetCalibParam(fh.raw(), b.data()), 0);
-    ASSERT_EQ(setKey(fh.raw(), 13, 7), 0);  // accepted, but no lens 7 exists
+    ASSERT_EQ(setKey(fh.raw(), mt_key::kLensType, 7), 0);  // accepted, but no lens 7 exists
 
     ASSERT_EQ(mt_float::MT_CalcRealRespnsCoeff(fh.get()), 0);
     MT_HANDLE* h = fh.get();
@@ -61,9 +69,9 @@ TEST(ResponseOnCreatedHandle, FloatFitWithHostLensValues)
     ASSERT_EQ(MT_SetCalibParam(fh.raw(), b.data()), 0);
     const MT_LENS_CALIB_PARAM lens{{100000, 100000, 100000, 50000}, {0, 0, 0, 40}};
     ASSERT_EQ(MT_SetLensCalibParam(fh.raw(), &lens), 0);
-    ASSERT_EQ(setKey(fh.raw(), 13, 1), 0);
-    ASSERT_EQ(setKey(fh.raw(), 12, 1), 0);
-    ASSERT_EQ(setKey(fh.raw(), 11, 2), 0);
+    ASSERT_EQ(setKey(fh.raw(), mt_key::kLensType, 1), 0);
+    ASSERT_EQ(setKey(fh.raw(), mt_key::kRange, 1), 0);
+    ASSERT_EQ(setKey(fh.raw(), mt_key::kGain, 2), 0);
 
     float gain = 0, offset = 0;
     ASSERT_EQ(mt_float::MT_LensAutoCalib(fh.get(), &gain, &offset), 0);
@@ -77,9 +85,7 @@ TEST(ResponseOnCreatedHandle, FixedDefaultsWithIntegerBlock)
 {
     tavix_test::FixedHandle qh;
     ASSERT_EQ(qh.createResult, 0);
-    CalibBuilder b = CalibBuilder::integerLayout(1030);
-    b.sensorType(32).calibOptTrnsmit(1.0f);
-    b.response(0, 2, 1000.0f, 0.0f, 500.0f, 0.5f).pCalibCoeff(0, 0, 2, 1, 1.0f).calibCavTemp(0, 0, 2, 30.0f);
+    const CalibBuilder b = linearBlock(CalibBuilder::integerLayout(1030), 1.0f);
     MTI_HANDLE* h = qh.get();
     std::memcpy(h->calibParam, b.data(), MT_CALIB_SIZE);  // as the fixed-point adapter installs it
 

@@ -283,16 +283,26 @@ TEST_F(BackgroundScene, PointTracesAtPrintLevelTwo)
 
 // ---- factor under a point, background mode (tagDiameter > 1) -----------
 
-TEST_F(BackgroundScene, PointOnBackgroundKeepsPreviousDiameter)
+// A point on the background, and one on a label whose tables no longer
+// describe the mask (no pixels): factor 1, the previous diameter kept.
+TEST_F(BackgroundScene, PointWithoutARegionKeepsThePreviousDiameter)
 {
-    ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
-    s.h->ssePointX = 0;
-    s.h->ssePointY = 0;
-    s.h->ssePreObjDiameter = 7.5f;
-    float k = 0.0f;
-    ASSERT_EQ(MT_SSECompParamCal(s.h, 0, &k), MT_OK);
-    EXPECT_EQ(k, 1.0f);
-    EXPECT_EQ(s.h->ssePreObjDiameter, 7.5f);
+    const struct {
+        uint16_t x, y;
+        float previous;
+        bool emptyLabel;
+    } cases[] = {{0, 0, 7.5f, false}, {15, 15, 3.0f, true}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
+        if (c.emptyLabel) s.h->sseTable1[1] = 0;
+        s.h->ssePointX = c.x;
+        s.h->ssePointY = c.y;
+        s.h->ssePreObjDiameter = c.previous;
+        float k = 0.0f;
+        ASSERT_EQ(MT_SSECompParamCal(s.h, 0, &k), MT_OK);
+        EXPECT_EQ(k, 1.0f) << c.x << "," << c.y;
+        EXPECT_EQ(s.h->ssePreObjDiameter, c.previous) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(BackgroundScene, PointOutsideTheFrameIsBackground)
@@ -356,14 +366,6 @@ TEST_F(BackgroundScene, LabelWithoutPixelsGivesUnitFactor)
 {
     ASSERT_EQ(MT_TargetSizeCal(s.h), MT_OK);
     s.h->sseTable1[1] = 0;  // tables no longer describing the mask
-    s.h->ssePointX = 15;
-    s.h->ssePointY = 15;
-    s.h->ssePreObjDiameter = 3.0f;
-    float k = 0.0f;
-    ASSERT_EQ(MT_SSECompParamCal(s.h, 0, &k), MT_OK);
-    EXPECT_EQ(k, 1.0f);
-    EXPECT_EQ(s.h->ssePreObjDiameter, 3.0f);
-
     std::vector<float> factors(256, 5.0f);
     ASSERT_EQ(mt_float::MT_ConnectedRegionParamCal(s.h, factors.data()), MT_OK);
     EXPECT_EQ(factors[0], 1.0f);
