@@ -11,6 +11,7 @@
 #include <TavixSDK/CalculatorFactroy.h>
 #include <TavixSDK/ITempCalculator.h>
 #include <TavixSDK/TempAnalyzer.h>
+#include <TavixSDK/TempMatrix.h>
 
 #include "tests/interface_sweep/Format.h"
 #include "tests/interface_sweep/Inputs.h"
@@ -20,6 +21,18 @@ namespace interface_sweep {
 
 using PointList = std::vector<Coordinate2D>;
 using Special = ITempCalculator::MeasureSpecialPoints;
+
+// A matrix entry in both units.
+inline void opTemp(Recorder& r, TempMatrix& m, const Coordinate2D& p)
+{
+    r.call("temp at " + coord(p), [&] {
+        int32_t t = kFill32;
+        float f = kFillFloat;
+        const bool ok = m.temp(t, p);
+        const bool okf = m.temp(f, p);
+        return res(ok) + " t=" + std::to_string(t) + " " + res(okf) + " f=" + f32(f);
+    });
+}
 
 // ---- both calculators and analyzers ------------------------------------------
 

@@ -416,13 +416,7 @@ void sweepRandomMatrices(Recorder& r)
         TempMatrix m(img);
         for (int k = 0; k < 6; ++k) {
             const Coordinate2D p{static_cast<uint32_t>(g.in(0, w)), static_cast<uint32_t>(g.in(0, h))};
-            r.call("temp at " + coord(p), [&] {
-                int32_t t = kFill32;
-                float f = kFillFloat;
-                const bool ok = m.temp(t, p);
-                const bool okf = m.temp(f, p);
-                return res(ok) + " t=" + std::to_string(t) + " " + res(okf) + " f=" + f32(f);
-            });
+            opTemp(r, m, p);
         }
         for (int k = 0; k < 5; ++k) {
             std::string name;

@@ -239,16 +239,6 @@ IRDataInfo image(uint32_t w, uint32_t h, const std::vector<float>& values, int64
     return i;
 }
 
-void opTemp(Recorder& r, TempMatrix& m, const Coordinate2D& p)
-{
-    r.call("temp at " + coord(p), [&] {
-        int32_t t = kFill32;
-        float f = kFillFloat;
-        const bool ok = m.temp(t, p);
-        const bool okf = m.temp(f, p);
-        return res(ok) + " t=" + std::to_string(t) + " " + res(okf) + " f=" + f32(f);
-    });
-}
 
 void opMatrixStats(Recorder& r, TempMatrix& m, const std::string& name, const std::shared_ptr<Region>& region)
 {
