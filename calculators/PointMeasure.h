@@ -74,15 +74,17 @@ template <class Traits, class View, bool Truncated, Correction Corr>
 
 // Whether a pixel of a block whose values are all settled ones could be as
 // hot as the maximum with a larger gray (Larger) or as cold as the minimum
-// with a smaller one. With values that rise with the gray, only the grays
-// next to the extreme's gray can have its value: looked at until the first
-// other value, for a few grays at most; anything else may.
+// with a smaller one. When the settled values rise with the gray and the
+// extreme's own gray is settled at the extreme's value, only the grays next
+// to it can have that value: looked at until the first other value, for a
+// few grays at most. Anything else may win (an extreme taken from a pixel
+// with its own factor, say).
 template <bool Larger>
 inline bool tieMayWin(const GrayValues& values, int32_t t, uint32_t gray)
 {
-    if (!values.ordered()) return true;
-    constexpr int kLook = 64;
     const int32_t* v = values.data();
+    if (!values.ordered() || gray >= limits::kTableEntries || v[gray] != t) return true;
+    constexpr int kLook = 64;
     int64_t g = gray;
     for (int k = 0; k < kLook; ++k) {
         g += Larger ? 1 : -1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/measuring/MeasureRig.h"
+#include "tests/measuring/PointLists.h"
 #include "tests/support/Scene.h"
 
 namespace tavix_measure_test {
@@ -212,6 +213,51 @@ TEST(BlockLists, TiesOfGraysFarApartInATableThatDoesNotRise)
         ASSERT_EQ(e.minGray, 1500u);
         expectMeasured(c.get(), list, e);
     }
+}
+
+// With the factor map, a pixel far from the ambient temperature takes its
+// own factor and its value is its own. When such a pixel is the maximum, a
+// later pixel of a settled gray as hot and of a larger gray still takes it
+// over, though the table's values rise and the grays next to the first one
+// have other values.
+TEST(BlockLists, AMaximumOfItsOwnFactorIsTakenOverByALargerGray)
+{
+    constexpr float kEps = 1.1920928955078125e-07f;  // 2^-23
+    // Far from 23 degC: its factor 2.0 brings it down to that of gray 6100.
+    const float kFar = 60.0f;
+    const float kNear = 30.00005f;
+    const int32_t hot = static_cast<int32_t>(kFar / (2.0f + kEps) * 8192.0f);
+    ASSERT_EQ(hot, static_cast<int32_t>(kNear / (1.0f + kEps) * 8192.0f));  // the construction holds
+    const Kind k = kReductionism1;  // scaled without truncation
+    auto c = correctingCalculator(k);
+    SharedBlock t = c->createTemperatureTable();
+    for (uint32_t g = 0; g < 16384; ++g) {
+        float entry = 10.0f + static_cast<float>(g) * 0.001f;            // up to 16 degC
+        if (g > 6000) entry = 20.0f + static_cast<float>(g - 6000) * 0.05f;  // 20.05 to 24.95
+        if (g == 6000) entry = kFar;
+        if (g == 6100) entry = kNear;
+        if (g > 6100) entry = 50.0f;  // far again
+        setEntry<float>(t, g, entry);
+    }
+    ASSERT_TRUE(c->setTemperatureTable(t));
+    std::vector<uint16_t> grays = frameGrays([](size_t) { return uint16_t{4000}; });
+    grays[10] = 6000;
+    grays[16000] = 6100;
+    ASSERT_TRUE(c->changeSrc(frameOf(grays)));
+    MT_HANDLE* h = floatHandleOf(c.get());
+    ASSERT_NE(h->fsMap, nullptr);
+    for (uint32_t i = 0; i < 640 * 512; ++i) h->fsMap[i] = 1.0f;
+    h->fsMap[10] = 2.0f;
+    h->envParam.atmTemp = 23.0f;
+    ++h->stateEpoch;  // direct writes: the core recomputes what it derived
+    std::vector<MeasurementPoint> out;
+    ITempCalculator::MeasureSpecialPoints s;
+    ASSERT_TRUE(c->measureWithSpecialPt(out, s, firstPixels(17000))) << LastError::message;
+    EXPECT_EQ(out[10].temperature, hot);
+    EXPECT_EQ(out[16000].temperature, hot);
+    EXPECT_EQ(s.maxPoint.temperature, hot);
+    EXPECT_EQ(s.maxGray, 6100);
+    EXPECT_EQ(s.maxPoint.position, (Coordinate2D{16000 % 640, 16000 / 640}));
 }
 
 // Without an installed table every gray is settled on its first pixel, with
