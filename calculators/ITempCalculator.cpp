@@ -71,6 +71,7 @@ ITempCalculator::FloatProcess ITempCalculator::tempAlgoVersion2FloatProcessType(
 bool ITempCalculator::gray(uint16_t& value, const Coordinate2D& position)
 {
     value = 0;
+    if (refuseUncalibrated()) return false;
     const uint64_t width = resolution.width;
     if (rawData.data.data == nullptr || width == 0) return false;
     // x is not compared with the width: a column past the row's end reads

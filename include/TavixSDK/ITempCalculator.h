@@ -24,7 +24,7 @@ namespace TavixSDK {
 // its operations with 0x5003 "Lib is not initialized." (its single-value
 // conversions with 0x5001). One whose calibration block was refused (none,
 // longer than 14336 bytes, or not accepted by its core) refuses every
-// conversion of a gray or a temperature: calculate, gray, measure,
+// operation on grays and temperatures: both calculate, both gray, measure,
 // measureWithSpecialPt and measureAvgTemperature return false with 0x5065
 // "Calibration file set failed.", and so do its clones. Its other operations
 // work as usual.
@@ -96,7 +96,8 @@ public:
     const RawDataInfo& rawDataInfo() const;
     bool isSSEEnabled() const;
     // Raw gray value of a pixel of the stored frame, indexed with the
-    // construction width. False (value 0) without a frame or beyond it.
+    // construction width. False (value 0) without a frame or beyond it, and
+    // (with 0x5065) on a calculator whose calibration block was refused.
     bool gray(uint16_t& value, const Coordinate2D& position);
     bool modelConfig(MeasureModelParameters& out);
     bool expertConfig(MeasureExpertParameters& out);

@@ -136,6 +136,13 @@ const Operation kOperations[] = {
          EXPECT_EQ(g, 0);
          return ok;
      }},
+    {"gray of a pixel",
+     [](ITempCalculator& c, int32_t) {
+         uint16_t g = 99;
+         const bool ok = c.gray(g, Coordinate2D{1, 1});
+         EXPECT_EQ(g, 0);
+         return ok;
+     }},
     {"measure a list", [](ITempCalculator& c, int32_t) { return measureRefused(c, kPoints, false); }},
     {"measure a shared list", [](ITempCalculator& c, int32_t) { return measureRefused(c, sharedPoints(), false); }},
     {"measure a list with special points",
@@ -206,6 +213,9 @@ TEST(UncalibratedCalculator, TheCalibratedTwinMeasuresTheSameInputs)
         int32_t atPixel = 0;
         EXPECT_TRUE(calc->calculate(atPixel, Coordinate2D{10, 20}));
         EXPECT_EQ(atPixel, t);
+        uint16_t raw = 0;
+        EXPECT_TRUE(calc->gray(raw, Coordinate2D{1, 1}));
+        EXPECT_EQ(raw, 5000);
         std::vector<MeasurementPoint> out;
         ITempCalculator::MeasureSpecialPoints s;
         EXPECT_TRUE(calc->measureWithSpecialPt(out, s, kPoints));
@@ -246,9 +256,7 @@ TEST(UncalibratedCalculator, OperationsThatDoNotConvertStillWork)
         EXPECT_TRUE(calc->changeSrc(uniformFrame(4000)));
         int32_t printLevel = 0;
         EXPECT_TRUE(calc->getConfig(printLevel, mt_key::kDebugLevel)) << LastError::message;
-        uint16_t g = 0;
-        EXPECT_TRUE(calc->gray(g, Coordinate2D{1, 1}));
-        EXPECT_EQ(g, 4000);
+        EXPECT_EQ(calc->rawDataInfo().data.size, 640u * 512u * 2u);
         EXPECT_EQ(calc->createTemperatureTable().size, 65536u);
     }
 }
