@@ -57,24 +57,37 @@ inline typename Traits::TableEntry tableEntry(MeasuringCall<Traits>& call, View 
     return entry;
 }
 
-// The value of a computed entry when it depends on the gray alone, else
-// kUnsettled: with the factor map, an entry more than 15 degC from the
-// ambient temperature takes its pixel's factor.
+// Whether an entry's correction takes its pixel's factor: with the factor
+// map, an entry more than 15 degC from the ambient temperature does; every
+// other one is divided by 1.0 (+ 2^-23), or not at all without correction.
+template <Correction Corr>
+inline bool takesPixelFactor(float entry, float ambient)
+{
+    return Corr == Correction::Map && !(std::fabs(entry - ambient) <= 15.0f);
+}
+
+// An entry corrected by factor and converted to 1/8192 degC.
 template <class Traits, bool Truncated, Correction Corr>
-inline int32_t valueOfEntry(typename Traits::TableEntry entry, float ambient)
+inline int32_t valueOf(typename Traits::TableEntry entry, float factor)
 {
     if constexpr (Traits::Core::kFixed) {
         return entry;  // the entry is the result
     } else {
         float c = entry;
-        if constexpr (Corr != Correction::None) {
-            if constexpr (Corr == Correction::Map) {
-                if (!(std::fabs(c - ambient) <= 15.0f)) return kUnsettled;
-            }
-            c = c / (1.0f + kFloatEpsilon);
-        }
+        if constexpr (Corr != Correction::None) c = c / (factor + kFloatEpsilon);
         return toInterface<Truncated>(c);
     }
+}
+
+// The value of a computed entry when it depends on the gray alone, else
+// kUnsettled.
+template <class Traits, bool Truncated, Correction Corr>
+inline int32_t valueOfEntry(typename Traits::TableEntry entry, float ambient)
+{
+    if constexpr (!Traits::Core::kFixed) {
+        if (takesPixelFactor<Corr>(entry, ambient)) return kUnsettled;
+    }
+    return valueOf<Traits, Truncated, Corr>(entry, 1.0f);
 }
 
 // The value of pixel index with gray g, which has none settled: its entry
@@ -85,28 +98,17 @@ inline int32_t valueOfEntry(typename Traits::TableEntry entry, float ambient)
 template <class Traits, class View, bool Truncated, Correction Corr>
 int32_t settlePixel(const LoopArgs<Traits, View>& a, uint32_t g, uint64_t index)
 {
-    using Entry = typename Traits::TableEntry;
     const bool narrow = g < limits::kTableEntries;
-    const Entry entry = narrow ? tableEntry(*a.call, a.table, g) : convertWide(*a.call, g);
-    int32_t t;
+    const typename Traits::TableEntry entry = narrow ? tableEntry(*a.call, a.table, g) : convertWide(*a.call, g);
     bool byGray = narrow && entry >= Traits::Table::kComputedFrom;
-    if constexpr (Traits::Core::kFixed) {
-        t = entry;
-    } else {
-        float c = entry;
-        if constexpr (Corr != Correction::None) {
-            const bool nearAmbient = std::fabs(c - a.ambient) <= 15.0f;
-            float base = 1.0f;
-            if constexpr (Corr == Correction::Map) {
-                if (!nearAmbient) {
-                    base = factorAt(a.factorMap, index);
-                    byGray = false;
-                }
-            }
-            c = c / (base + kFloatEpsilon);
+    float factor = 1.0f;
+    if constexpr (!Traits::Core::kFixed) {
+        if (takesPixelFactor<Corr>(entry, a.ambient)) {
+            factor = factorAt(a.factorMap, index);
+            byGray = false;
         }
-        t = toInterface<Truncated>(c);
     }
+    const int32_t t = valueOf<Traits, Truncated, Corr>(entry, factor);
     if (byGray && t != kUnsettled && a.values != nullptr) a.values->settle(g, t);
     return t;
 }

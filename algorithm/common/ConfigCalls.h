@@ -39,7 +39,6 @@ bool checkFrameKey(const Handle* h, uint32_t key, int32_t v, bool* ok)
     }
 }
 
-
 // Check: -21 for a null argument, -18 for a key the variant does not know,
 // else 0 or -19 from the frame-key rule or the variant's range.
 // known(key) -> bool, inRange(handle, key, value) -> bool.

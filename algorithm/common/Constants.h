@@ -2,12 +2,13 @@
 // Constants both variants share, each defined once.
 
 #include <cstdint>
+#include <limits>
 
 namespace mt_common {
 
 // 2^-23, the float epsilon: below it a term counts as zero, and a
 // calibrated object diameter must exceed it for the compensation to apply.
-constexpr float kFloatEpsilon = 1.1920929e-7f;
+constexpr float kFloatEpsilon = std::numeric_limits<float>::epsilon();
 
 // Gray values carry 14 significant bits.
 constexpr int32_t kMaxGray = 16383;
