@@ -80,6 +80,11 @@ enum class Correction {
 // Position in the list of the hottest and the coldest point, their values,
 // and the sum of the gray values. An index of kNone: no point beat the
 // starting values.
+//
+// The rule, in list order: a hotter point, or one as hot with a larger gray,
+// takes the maximum; a colder one, or one as cold with a smaller gray, the
+// minimum; of equal value and gray the first stays. The gray decides only
+// between equal values.
 struct Extremes {
     static constexpr size_t kNone = static_cast<size_t>(-1);
     size_t maxIndex = kNone;
@@ -89,6 +94,26 @@ struct Extremes {
     uint32_t maxGray = 0;
     uint32_t minGray = 0xFFFF;
     uint64_t graySum = 0;
+
+    bool beatsMax(int32_t t, uint32_t gray) const { return t > maxT || (t == maxT && gray > maxGray); }
+    bool beatsMin(int32_t t, uint32_t gray) const { return t < minT || (t == minT && gray < minGray); }
+
+    // The point at list position `at` with value t and gray, taken where it
+    // beats the current extremes.
+    void takeMax(int32_t t, uint32_t gray, size_t at)
+    {
+        if (!beatsMax(t, gray)) return;
+        maxT = t;
+        maxGray = gray;
+        maxIndex = at;
+    }
+    void takeMin(int32_t t, uint32_t gray, size_t at)
+    {
+        if (!beatsMin(t, gray)) return;
+        minT = t;
+        minGray = gray;
+        minIndex = at;
+    }
 };
 
 // Everything one measuring loop reads and writes.

@@ -95,11 +95,13 @@ inline bool tieMayWin(const GrayValues& values, int32_t t, uint32_t gray)
     return true;
 }
 
-// The extremes after a block, by the rule a pixel-by-pixel pass follows: a
-// hotter pixel, or one as hot with a larger gray, becomes the maximum; a
-// colder one, or one as cold with a smaller gray, the minimum; of equals the
-// first stays. The records are looked at only when the block may change the
-// extremes, in one pass without a branch that the scene decides.
+// The extremes after a block, by the rule a pixel-by-pixel pass follows
+// (Extremes). The block's candidates are its first pixel of the largest
+// gray among those of its largest value, and its first of the smallest gray
+// among those of its smallest value; each is then taken by the rule against
+// the extreme so far, which gives what the pass would. The records are
+// looked at only when the block may change the extremes, in one pass
+// without a branch that the scene decides.
 // settled: every value of the block is a settled one (nothing was settled in
 // the block).
 template <class Traits, class View>
@@ -131,16 +133,9 @@ void takeBlockExtremes(const LoopArgs<Traits, View>& a, const Block& b, const Ga
         coldGray = colder ? cold : coldGray;
         coldAt = colder ? i : coldAt;
     }
-    if (sums.highest > e.maxT || static_cast<uint32_t>(hotGray) > e.maxGray) {
-        e.maxT = sums.highest;
-        e.maxGray = static_cast<uint32_t>(hotGray);
-        e.maxIndex = b.first + hotAt;
-    }
-    if (sums.lowest < e.minT || static_cast<uint32_t>(coldGray) < e.minGray) {
-        e.minT = sums.lowest;
-        e.minGray = static_cast<uint32_t>(coldGray);
-        e.minIndex = b.first + coldAt;
-    }
+    // A block has a pixel of each of its extreme values.
+    e.takeMax(sums.highest, static_cast<uint32_t>(hotGray), b.first + hotAt);
+    e.takeMin(sums.lowest, static_cast<uint32_t>(coldGray), b.first + coldAt);
 }
 
 // One block: gather, settle what is left, then the extremes.
@@ -173,16 +168,8 @@ void measurePixels(const LoopArgs<Traits, View>& a, size_t first, size_t count, 
         out[i].temperature = t;
         if constexpr (Stats) {
             e.graySum += g;
-            if (t > e.maxT || (t == e.maxT && g > e.maxGray)) {
-                e.maxT = t;
-                e.maxGray = g;
-                e.maxIndex = first + i;
-            }
-            if (t < e.minT || (t == e.minT && g < e.minGray)) {
-                e.minT = t;
-                e.minGray = g;
-                e.minIndex = first + i;
-            }
+            e.takeMax(t, g, first + i);
+            e.takeMin(t, g, first + i);
         }
     }
 }

@@ -49,4 +49,7 @@ void sweepRandomCalculators(Recorder& r);
 void sweepRandomRegions(Recorder& r);
 void sweepRandomMatrices(Recorder& r);
 
+// SweepExtremes.cpp
+void sweepExtremes(Recorder& r);
+
 }  // namespace interface_sweep

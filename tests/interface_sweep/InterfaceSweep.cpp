@@ -42,6 +42,7 @@ std::vector<tavix_test::Section> runInterfaceSweep()
         sweepRandomCalculators(r);
         sweepRandomRegions(r);
         sweepRandomMatrices(r);
+        sweepExtremes(r);
     }
     return out;
 }

@@ -10,6 +10,9 @@
 // The checked-in golden file interface_sweep_golden.txt holds each section's
 // line count and digest (tests/support/Transcript.h); record_interface_sweep
 // writes it, or with --full every line, to diff against an earlier commit.
+// The extremes sections (SweepExtremes.cpp) were recorded at commit 2889622,
+// with the measuring loop that took one point at a time: the hottest and the
+// coldest point of every list as that loop found them.
 
 #include <vector>
 
