@@ -1,13 +1,12 @@
 #pragma once
 // The inputs of the sweep: the test camera's descriptions, states, frames and
 // additional lines at any frame size, and the seeded generator of the random
-// configurations.
+// configurations (tests/support/Rng.h).
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <vector>
 
 #include <TavixSDK/TavixSDKTypes.h>
@@ -15,40 +14,14 @@
 #include "tests/support/CalibBuilder.h"
 #include "tests/support/Camera.h"
 #include "tests/support/CameraInputs.h"
+#include "tests/support/Rng.h"
 
 namespace interface_sweep {
 
 using namespace TavixSDK;
 namespace camera = tavix_test::camera;
 
-// std::mt19937's output is fixed by the standard; the standard distributions'
-// is not, so values are mapped from the raw output here.
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : engine_(seed) {}
-    uint32_t next() { return static_cast<uint32_t>(engine_()); }
-    uint64_t next64()
-    {
-        const uint64_t hi = next();
-        return (hi << 32) | next();
-    }
-    // Uniform enough in [lo, hi], inclusive.
-    int64_t in(int64_t lo, int64_t hi)
-    {
-        const uint64_t span = static_cast<uint64_t>(hi - lo) + 1;
-        const uint64_t r = span == 0 ? next64() : span <= 0xFFFFFFFFull ? next() % span : next64() % span;
-        return lo + static_cast<int64_t>(r);
-    }
-    bool chance(uint32_t percent) { return next() % 100 < percent; }
-    template <class T, size_t N>
-    const T& pick(const T (&values)[N])
-    {
-        return values[next() % N];
-    }
-
-private:
-    std::mt19937 engine_;
-};
+using tavix_test::Rng;
 
 constexpr int32_t kAllVersions[] = {0, 1, 2, 3, 4, 5, 6};
 constexpr int32_t kVersions[] = {1, 2, 3, 4, 5};

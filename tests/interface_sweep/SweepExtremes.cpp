@@ -200,7 +200,7 @@ const char* orderName(Order o)
 }
 
 // n pixels from index start in the frame's row order, reversed, shuffled
-// (Fisher-Yates on the sweep's generator), or the first half of them twice.
+// (on the sweep's generator), or the first half of them twice.
 PointList listOf(size_t n, Order o, Rng& rng, size_t start = 0)
 {
     PointList v;
@@ -208,11 +208,7 @@ PointList listOf(size_t n, Order o, Rng& rng, size_t start = 0)
     const size_t half = (n + 1) / 2;
     for (size_t i = 0; i < n; ++i) v.push_back(pixel(start + (o == Order::Repeats ? i % half : i)));
     if (o == Order::Reversed) std::reverse(v.begin(), v.end());
-    if (o == Order::Shuffled) {
-        for (size_t i = v.size(); i > 1; --i) {
-            std::swap(v[i - 1], v[static_cast<size_t>(rng.in(0, static_cast<int64_t>(i - 1)))]);
-        }
-    }
+    if (o == Order::Shuffled) rng.shuffle(v);
     return v;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // Point-list outputs marked with values no measurement gives, the extremes
-// they are checked by, and calculators that correct each pixel.
+// they are checked by, the plain rule they follow, frames of given grays,
+// and calculators that correct each pixel.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "tests/measuring/MeasureRig.h"
+#include "tests/support/Scene.h"
 
 namespace tavix_measure_test {
 
@@ -64,6 +68,55 @@ inline bool sameOut(const std::vector<MeasurementPoint>& a, const std::vector<Me
         if (a[i].position != b[i].position || a[i].temperature != b[i].temperature) return false;
     }
     return true;
+}
+
+// The plain rule of a list's extremes, applied entry by entry to measured
+// (or expected) entries and the frame's grays (width x height, row by row):
+// the hottest entry, or one as hot with a larger gray, is the maximum; the
+// coldest, or one as cold with a smaller gray, the minimum; of equal value
+// and gray the first stays. An index of kNoEntry: no entry beat the start.
+struct RuleExtremes {
+    static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+    MeasurementPoint maxPoint{{0, 0}, kMin};
+    uint16_t maxGray = 0;
+    size_t maxAt = kNoEntry;
+    MeasurementPoint minPoint{{0, 0}, kMax};
+    uint16_t minGray = 0xFFFF;
+    size_t minAt = kNoEntry;
+    uint16_t avgGray = 0;
+};
+
+inline RuleExtremes ruleOf(const std::vector<MeasurementPoint>& entries, const std::vector<uint16_t>& grays,
+                           uint32_t width)
+{
+    RuleExtremes e;
+    uint64_t sum = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const MeasurementPoint& m = entries[i];
+        const uint16_t g = grays[static_cast<size_t>(m.position.y) * width + m.position.x];
+        sum += g;
+        if (m.temperature > e.maxPoint.temperature || (m.temperature == e.maxPoint.temperature && g > e.maxGray)) {
+            e.maxPoint = m;
+            e.maxGray = g;
+            e.maxAt = i;
+        }
+        if (m.temperature < e.minPoint.temperature || (m.temperature == e.minPoint.temperature && g < e.minGray)) {
+            e.minPoint = m;
+            e.minGray = g;
+            e.minAt = i;
+        }
+    }
+    if (!entries.empty()) e.avgGray = static_cast<uint16_t>(sum / entries.size());
+    return e;
+}
+
+// A frame holding the given grays, row by row.
+inline RawDataInfo frameOf(const std::vector<uint16_t>& grays, mResolution size = kCameraSize)
+{
+    RawDataInfo f;
+    f.resolution = size;
+    f.data = tavix_test::scene::block(grays);
+    return f;
 }
 
 // A floating-point calculator whose correction applies: compensation on and

@@ -38,15 +38,14 @@ SharedBlock tableOf(ITempCalculator* c, const Kind& k, const HalfDegrees& half)
     return t;
 }
 
-// The plain rule over the expected values: the hottest pixel, or one as hot
-// with a larger gray, is the maximum; the coldest, or one as cold with a
-// smaller gray, the minimum; of equals the first.
+// The expected entries and, by the plain rule over them (ruleOf), the
+// extremes and the average gray.
 struct Expected {
     std::vector<MeasurementPoint> points;
-    MeasurementPoint maxPoint{{0, 0}, std::numeric_limits<int32_t>::min()};
+    MeasurementPoint maxPoint;
     uint32_t maxGray = 0;
-    MeasurementPoint minPoint{{0, 0}, std::numeric_limits<int32_t>::max()};
-    uint32_t minGray = 0xFFFF;
+    MeasurementPoint minPoint;
+    uint32_t minGray = 0;
     uint16_t avgGray = 0;
 };
 
@@ -54,22 +53,16 @@ Expected expectedOf(const std::vector<Coordinate2D>& list, const std::vector<uin
                     const HalfDegrees& half)
 {
     Expected e;
-    uint64_t sum = 0;
     for (const Coordinate2D& p : list) {
         const uint16_t g = frameGrays[static_cast<size_t>(p.y) * width + p.x];
-        const MeasurementPoint m{p, half(g) * 4096};
-        e.points.push_back(m);
-        sum += g;
-        if (m.temperature > e.maxPoint.temperature || (m.temperature == e.maxPoint.temperature && g > e.maxGray)) {
-            e.maxPoint = m;
-            e.maxGray = g;
-        }
-        if (m.temperature < e.minPoint.temperature || (m.temperature == e.minPoint.temperature && g < e.minGray)) {
-            e.minPoint = m;
-            e.minGray = g;
-        }
+        e.points.push_back(MeasurementPoint{p, half(g) * 4096});
     }
-    e.avgGray = static_cast<uint16_t>(sum / list.size());
+    const RuleExtremes r = ruleOf(e.points, frameGrays, width);
+    e.maxPoint = r.maxPoint;
+    e.maxGray = r.maxGray;
+    e.minPoint = r.minPoint;
+    e.minGray = r.minGray;
+    e.avgGray = r.avgGray;
     return e;
 }
 
@@ -103,14 +96,6 @@ std::vector<uint16_t> frameGrays(const std::function<uint16_t(size_t)>& f)
     std::vector<uint16_t> g(static_cast<size_t>(camera::kWidth) * camera::kHeight);
     for (size_t i = 0; i < g.size(); ++i) g[i] = f(i);
     return g;
-}
-
-RawDataInfo frameOf(const std::vector<uint16_t>& grays, mResolution size = kCameraSize)
-{
-    RawDataInfo f;
-    f.resolution = size;
-    f.data = tavix_test::scene::block(grays);
-    return f;
 }
 
 struct Table {

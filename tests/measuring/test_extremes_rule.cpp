@@ -22,7 +22,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,7 @@
 #include "tests/measuring/MeasureRig.h"
 #include "tests/measuring/PointLists.h"
 #include "tests/support/AnalyzerSeam.h"
+#include "tests/support/Rng.h"
 #include "tests/support/Scene.h"
 
 namespace tavix_measure_test {
@@ -40,62 +40,10 @@ namespace {
 constexpr uint32_t kW = camera::kWidth;
 constexpr uint32_t kH = camera::kHeight;
 constexpr size_t kPixels = static_cast<size_t>(kW) * kH;
-constexpr size_t kNone = static_cast<size_t>(-1);
 
-// std::mt19937's sequence is fixed by the standard, its distributions' are
-// not: values are mapped from the raw output here.
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : engine_(seed) {}
-    uint32_t next() { return static_cast<uint32_t>(engine_()); }
-    // lo .. hi inclusive.
-    int64_t in(int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(next() % static_cast<uint64_t>(hi - lo + 1)); }
-    bool chance(uint32_t percent) { return next() % 100 < percent; }
-    template <class T>
-    void shuffle(std::vector<T>& v)
-    {
-        for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[next() % i]);
-    }
-
-private:
-    std::mt19937 engine_;
-};
+using tavix_test::Rng;
 
 // ---- the rule ------------------------------------------------------------------
-
-struct RuleExtremes {
-    MeasurementPoint maxPoint{{0, 0}, std::numeric_limits<int32_t>::min()};
-    uint16_t maxGray = 0;
-    size_t maxAt = kNone;
-    MeasurementPoint minPoint{{0, 0}, std::numeric_limits<int32_t>::max()};
-    uint16_t minGray = 0xFFFF;
-    size_t minAt = kNone;
-    uint16_t avgGray = 0;
-};
-
-// The rule, applied entry by entry to what the call wrote.
-RuleExtremes ruleOf(const std::vector<MeasurementPoint>& entries, const std::vector<uint16_t>& grays)
-{
-    RuleExtremes e;
-    uint64_t sum = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const MeasurementPoint& m = entries[i];
-        const uint16_t g = grays[static_cast<size_t>(m.position.y) * kW + m.position.x];
-        sum += g;
-        if (m.temperature > e.maxPoint.temperature || (m.temperature == e.maxPoint.temperature && g > e.maxGray)) {
-            e.maxPoint = m;
-            e.maxGray = g;
-            e.maxAt = i;
-        }
-        if (m.temperature < e.minPoint.temperature || (m.temperature == e.minPoint.temperature && g < e.minGray)) {
-            e.minPoint = m;
-            e.minGray = g;
-            e.minAt = i;
-        }
-    }
-    if (!entries.empty()) e.avgGray = static_cast<uint16_t>(sum / entries.size());
-    return e;
-}
 
 std::string pointText(const MeasurementPoint& m, uint16_t gray)
 {
@@ -190,14 +138,6 @@ std::vector<uint16_t> makeFrame(FrameKind kind, Rng& g)
         }
     }
     return f;
-}
-
-RawDataInfo rawOf(const std::vector<uint16_t>& grays)
-{
-    RawDataInfo raw;
-    raw.resolution = kCameraSize;
-    raw.data = tavix_test::scene::block(grays);
-    return raw;
 }
 
 // Per-pixel factors: patches of one factor, pixels of their own, and a few
@@ -439,7 +379,7 @@ std::string measureOne(ITempCalculator* c, const std::vector<Coordinate2D>& list
         if (out[i].position != list[i]) return " entry " + std::to_string(i) + " at another position";
     }
     std::string mismatch =
-        ruleMismatch(ruleOf(out, grays), s.maxPoint, s.maxGray, s.minPoint, s.minGray, s.avgGray);
+        ruleMismatch(ruleOf(out, grays, kW), s.maxPoint, s.maxGray, s.minPoint, s.minGray, s.avgGray);
 
     std::vector<MeasurementPoint> plain;
     if (!c->measure(plain, list)) return " measure failed: " + LastError::message;
@@ -469,7 +409,7 @@ TEST_P(ExtremesRule, PointListsFollowTheRule)
     const std::vector<size_t> ns = lengths();
     for (FrameKind fk : kFrameKinds) {
         const std::vector<uint16_t> grays = makeFrame(fk, g);
-        ASSERT_TRUE(c->changeSrc(rawOf(grays))) << LastError::message;
+        ASSERT_TRUE(c->changeSrc(frameOf(grays))) << LastError::message;
         if (cfg.correction) writeFactors(c.get(), fk, g);
         for (TableKind tk : kTableKinds) {
             SharedBlock host;
@@ -521,7 +461,7 @@ TEST_P(ExtremesRule, RegionStatisticsFollowTheRule)
     }
     for (FrameKind fk : kFrameKinds) {
         const std::vector<uint16_t> grays = makeFrame(fk, g);
-        TempAnalyzer a(parametersFor(cfg.kind, o), rawOf(grays));
+        TempAnalyzer a(parametersFor(cfg.kind, o), frameOf(grays));
         ASSERT_TRUE(a.setModelConfig(stateFor(cfg.kind))) << LastError::message;
         ASSERT_TRUE(a.setExpertConfig(cameraObject())) << LastError::message;
         ITempCalculator* calc = seam::calculatorOf(a).get();
@@ -579,7 +519,7 @@ TEST_P(ExtremesRule, RegionStatisticsFollowTheRule)
                             }
                         }
                         if (mismatch.empty()) {
-                            mismatch = ruleMismatch(ruleOf(stats.points, grays), stats.maxPoint, stats.maxGray,
+                            mismatch = ruleMismatch(ruleOf(stats.points, grays, kW), stats.maxPoint, stats.maxGray,
                                                     stats.minPoint, stats.minGray, stats.avgGray);
                             const size_t i = g.next() % pixels.size();
                             int32_t t = 0;
@@ -615,7 +555,7 @@ TEST(ExtremesRuleCases, AFallingTableKeepsTheFirstBlocksMaximum)
         grays[10] = 1000;
         grays[600] = 2000;
         grays[700] = 500;
-        ASSERT_TRUE(c->changeSrc(rawOf(grays)));
+        ASSERT_TRUE(c->changeSrc(frameOf(grays)));
         std::vector<MeasurementPoint> out;
         Special s;
         ASSERT_TRUE(c->measureWithSpecialPt(out, s, firstPixels(1024))) << LastError::message;
@@ -669,7 +609,7 @@ TEST(ExtremesRuleCases, TheSmallObjectsFactorMakesTheMaximum)
         for (uint32_t y = 200; y < 240; ++y) {
             for (uint32_t x = 300; x < 340; ++x) grays[y * kW + x] = static_cast<uint16_t>(5550 + (x + y) % 11);
         }
-        ASSERT_TRUE(c->changeSrc(rawOf(grays))) << LastError::message;
+        ASSERT_TRUE(c->changeSrc(frameOf(grays))) << LastError::message;
         std::vector<MeasurementPoint> out;
         Special s;
         ASSERT_TRUE(c->measureWithSpecialPt(out, s, tavix_test::scene::fullFrame())) << LastError::message;
@@ -685,7 +625,7 @@ TEST(ExtremesRuleCases, TheSmallObjectsFactorMakesTheMaximum)
         EXPECT_EQ(s.maxPoint.temperature, small);
         EXPECT_EQ(s.maxGray, 5555);
         EXPECT_EQ(s.maxPoint.position, (Coordinate2D{100, 50}));
-        EXPECT_EQ(ruleMismatch(ruleOf(out, grays), s.maxPoint, s.maxGray, s.minPoint, s.minGray, s.avgGray), "");
+        EXPECT_EQ(ruleMismatch(ruleOf(out, grays, kW), s.maxPoint, s.maxGray, s.minPoint, s.minGray, s.avgGray), "");
     }
 }
 
